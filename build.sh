@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# One entry point for players and developers on Debian 12:
+#   ./build.sh run    install what is missing, build, launch the game
+#   ./build.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Debian packages, by name. Build and run:
+PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+# Tests only: a virtual X display, a window manager and input/screenshot tools,
+# validators for the desktop files, and the Debian packaging tools.
+PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick desktop-file-utils appstream
+  dpkg-dev file)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() { # build dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    install_missing "${PACKAGES_BUILD[@]}"
+    build build
+    exec ./build/app/pazuno
+    ;;
+  test)
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    build build
+    (cd build && ctest --output-on-failure --parallel "$(nproc)")
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

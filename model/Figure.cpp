@@ -1,0 +1,57 @@
+#include "Figure.h"
+
+#include <cmath>
+
+TFigure FigureTable[FigureCapacity];
+int FigureCount = 0;
+
+namespace {
+uint32_t state = 0;
+
+struct Wall {
+    int32_t cx, cy;
+    TPoint from, to;
+};
+
+// Each edge is directed so that its inner side (OnInnerSide) is the outside of the board:
+// a figure touching x = -1, y = -1, x = 481 or y = 421 counts as overlapping the wall.
+constexpr Wall Walls[WallCount] = {
+    {-10, 200, {-1, -1}, {-1, 3000}},   // left
+    {300, -10, {3000, -1}, {-1, -1}},   // top
+    {500, 200, {481, 3000}, {481, -1}}, // right
+    {300, 500, {-1, 421}, {3000, 421}}, // bottom
+};
+} // namespace
+
+void SetWalls() {
+    // Number and Radius keep what the entry holds: zero, since no figure is ever
+    // stored below index 4 and the table starts zero-filled.
+    for (int i = 0; i < WallCount; ++i) {
+        TFigure& f = FigureTable[i];
+        f.Sides = 1;
+        f.CenterX = Walls[i].cx;
+        f.CenterY = Walls[i].cy;
+        f.Outline[0] = Walls[i].from;
+        f.Outline[1] = Walls[i].to;
+    }
+    FigureCount = WallCount;
+}
+
+void SeedRandom(uint32_t seed) { state = seed; }
+
+uint32_t RandomState() { return state; }
+
+int Random15() {
+    state = state * 22695477u + 1u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+int RandomBelow(uint32_t n) {
+    return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
+}
+
+int32_t Distance(TPoint a, TPoint b) {
+    const int32_t dx = a.x - b.x;
+    const int32_t dy = a.y - b.y;
+    return Truncate(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}

@@ -1,0 +1,59 @@
+// The figure record, the one table that holds the current board, the walls around it,
+// and the arithmetic every other part of the model shares.
+#pragma once
+
+#include <cstdint>
+
+struct TPoint {
+    int32_t x;
+    int32_t y;
+};
+
+inline bool operator==(TPoint a, TPoint b) { return a.x == b.x && a.y == b.y; }
+
+// 21 signed words. Sides: 0 circle, 1 wall (one directed edge), 4..6 regular polygon.
+// Outline: polygon vertices 0..Sides-1 plus a closing copy of vertex 0 at [Sides];
+// a circle keeps its centre in [0]; a wall its edge in [0]..[1].
+struct TFigure {
+    int32_t Number;
+    int32_t Radius;
+    int32_t Sides;
+    int32_t CenterX;
+    int32_t CenterY;
+    TPoint Outline[8];
+};
+static_assert(sizeof(TFigure) == 21 * sizeof(int32_t), "the record is 21 plain words");
+
+inline constexpr int BoardWidth = 480;
+inline constexpr int BoardHeight = 420;
+inline constexpr int FigureCapacity = 500;
+inline constexpr int WallCount = 4;
+inline constexpr int FiguresPerBoard = 100;
+
+extern TFigure FigureTable[FigureCapacity];
+extern int FigureCount;
+
+// Entries 0..3 become half-planes just outside the board; FigureCount becomes 4.
+void SetWalls();
+
+// 32-bit linear congruential source; Random15 yields 0..32767.
+void SeedRandom(uint32_t seed);
+int Random15();
+// A draw scaled to n (n <= 480): (Random15() * n) >> 15, so 0..n-1.
+int RandomBelow(uint32_t n);
+uint32_t RandomState();
+
+// Rounds toward zero, as a cast does: 2.9 -> 2, -0.5 -> 0, -1.7 -> -1.
+inline int32_t Truncate(long double v) { return static_cast<int32_t>(v); }
+inline int32_t Truncate(double v) { return static_cast<int32_t>(v); }
+
+// Truncated Euclidean distance. The sum of squares is an exact 32-bit integer and a
+// correctly rounded double square root never crosses an integer, so this is the integer
+// square root: Distance(a, b) < L exactly when dx*dx + dy*dy < L*L (L >= 0).
+int32_t Distance(TPoint a, TPoint b);
+// The same comparison without the square root.
+inline bool CloserThan(TPoint a, TPoint b, int32_t limit) {
+    const int32_t dx = a.x - b.x;
+    const int32_t dy = a.y - b.y;
+    return limit > 0 && dx * dx + dy * dy < limit * limit;
+}

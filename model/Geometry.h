@@ -1,0 +1,31 @@
+// Outlines of figures and the point test.
+#pragma once
+
+#include "Figure.h"
+
+// Builds the outline from Radius, Sides and the centre. A polygon draws its rotation
+// (whole degrees, one Random15 draw); a circle draws nothing.
+void BuildOutline(TFigure& figure);
+// The same with a given rotation in degrees (polygons only), no draw.
+void BuildOutlineRotated(TFigure& figure, int degrees);
+
+// True when P is on the inner side of the directed edge A->B or on its line. For a
+// clockwise-on-screen outline the inner side faces the interior.
+inline bool OnInnerSide(TPoint a, TPoint b, TPoint p) {
+    return !((b.x - a.x) * (p.y - a.y) < (b.y - a.y) * (p.x - a.x));
+}
+
+// Inside all edges of a polygon or wall, stopping at the first edge with P outside.
+inline bool PointInOutline(const TFigure& figure, TPoint p) {
+    for (int k = 0; k < figure.Sides; ++k)
+        if (!OnInnerSide(figure.Outline[k], figure.Outline[k + 1], p)) return false;
+    return true;
+}
+
+inline TPoint CenterOf(const TFigure& figure) { return {figure.CenterX, figure.CenterY}; }
+
+bool PointInFigure(const TFigure& figure, TPoint p);
+
+inline constexpr int NoFigure = -1;
+// The first table entry (in table order) containing P, or NoFigure.
+int FigureAt(TPoint p);

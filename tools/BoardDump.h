@@ -1,0 +1,12 @@
+// Text form of a generated board, shared by the board tool and its tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Generates the board of `seed` and returns its dump: "seed S white W", then one line
+// "E i Number Radius Sides CenterX CenterY x y ..." per table entry with the outline
+// points in use (circle 1, wall 2, polygon Sides + 1).
+std::string DumpBoard(uint32_t seed);
+// The dump lines of the table as it stands.
+std::string DumpTable();

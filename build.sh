@@ -36,7 +36,8 @@ case "${1:-}" in
   run)
     install_missing "${PACKAGES_BUILD[@]}"
     build build
-    exec ./build/app/pazuno
+    if [ -x build/app/pazuno ]; then exec ./build/app/pazuno; fi
+    exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
   test)
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"

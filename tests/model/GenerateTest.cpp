@@ -1,1 +1,157 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "BoardDump.h"
+#include "Generate.h"
+#include "ModelFixture.h"
+#include "Overlap.h"
+
+namespace {
+
+struct Recorded {
+    int clears = 0;
+    int dones = 0;
+    std::vector<int> whites;
+    std::vector<int> progress;
+};
+
+BoardHooks Recorder(Recorded& r) {
+    BoardHooks h;
+    h.clear = [&r] { ++r.clears; };
+    h.placed = [&r](const TFigure&, int white) { r.whites.push_back(white); };
+    h.progress = [&r](int remaining) { r.progress.push_back(remaining); };
+    h.done = [&r] { ++r.dones; };
+    return h;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class GenerateTest : public ModelTest {};
+
+TEST_F(GenerateTest, WorkedStartAfterSeedOne) {
+    Recorded r;
+    GenerateBoard(Recorder(r), 1);
+    EXPECT_EQ(r.whites.front(), 0);  // first draw 346 is even: the first figure is black
+    const TFigure& first = FigureTable[4];
+    EXPECT_EQ(first.Number, 1);
+    EXPECT_EQ(first.Sides, 4);
+    EXPECT_EQ(first.Radius, 100);
+}
+
+TEST_F(GenerateTest, HooksFollowTheBoard) {
+    Recorded r;
+    GenerateBoard(Recorder(r), 42);
+    EXPECT_EQ(r.clears, 1);
+    EXPECT_EQ(r.dones, 1);
+    ASSERT_EQ(r.progress.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(r.progress[i], 99 - i);
+}
+
+TEST_F(GenerateTest, SameSeedSameBoardWithOrWithoutHooks) {
+    Recorded r;
+    GenerateBoard(Recorder(r), 777);
+    const std::string withHooks = DumpTable();
+    GenerateBoard({}, 777);
+    EXPECT_EQ(DumpTable(), withHooks);
+}
+
+// Every board, whatever the seed: 104 entries, numbers a permutation of 1..100, nothing
+// overlapping, radii never growing, colours alternating, every figure clickable.
+TEST_F(GenerateTest, BoardsAreSoundOverManySeeds) {
+    for (uint32_t seed = 1000; seed < 1200; ++seed) {
+        Recorded r;
+        GenerateBoard(Recorder(r), seed);
+        ASSERT_EQ(FigureCount, 104) << "seed " << seed;
+        std::vector<int> numbers;
+        for (int i = 4; i < FigureCount; ++i) numbers.push_back(FigureTable[i].Number);
+        std::sort(numbers.begin(), numbers.end());
+        for (int n = 1; n <= 100; ++n) ASSERT_EQ(numbers[n - 1], n) << "seed " << seed;
+
+        for (int i = 0; i < FigureCount; ++i)
+            for (int k = std::max(i + 1, 4); k < FigureCount; ++k)
+                ASSERT_FALSE(FiguresOverlap(FigureTable[k], FigureTable[i]))
+                    << "seed " << seed << ": entries " << i << " and " << k;
+
+        EXPECT_LE(FigureTable[4].Radius, 100);
+        for (int i = 5; i < FigureCount; ++i)
+            ASSERT_LE(FigureTable[i].Radius, FigureTable[i - 1].Radius) << "seed " << seed;
+        for (size_t i = 1; i < r.whites.size(); ++i)
+            ASSERT_NE(r.whites[i], r.whites[i - 1]) << "seed " << seed;
+        for (int i = 4; i < FigureCount; ++i)
+            ASSERT_NE(ClickPointOf(i).x, -1) << "seed " << seed << ": entry " << i << " unclickable";
+    }
+}
+
+TEST_F(GenerateTest, FirstRadiiShrinkByAThirdDownTo29) {
+    GenerateBoard({}, 2024);
+    const int expected[] = {100, 66, 44, 29, 29};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(FigureTable[4 + i].Radius, expected[i]) << i;
+}
+
+// The dump of three seeds, taken once the worked numbers above came out exactly. Any
+// change to the draws, the outline arithmetic or the overlap rules shows up here.
+TEST_F(GenerateTest, GoldenBoards) {
+    const std::string golden = ReadFile(PAZUNO_GOLDEN_DIR "/seeds-1-2-3.txt");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(DumpBoard(1) + DumpBoard(2) + DumpBoard(3), golden);
+}
+
+// --- Searches that random centres cannot end ---------------------------------------
+
+// The draws that make PlaceFigure pick a circle, a square, a pentagon, a hexagon.
+const int kindDraws[] = {0, 8192, 16384, 24576};
+
+TEST_F(GenerateTest, FullBoardSearchStillEndsAndStoresTheFigure) {
+    for (int draw : kindDraws) {
+        SetWalls();
+        FigureTable[FigureCount++] = Circle(240, 210, 1000);  // covers the whole board
+        SeedRandom(SeedForNextDraw(draw));
+        int radius = 3;
+        int white = 0;
+        PlaceFigure(7, radius, white);
+        EXPECT_EQ(radius, SmallestRadius);  // 3 -> 2 -> 1, and no further
+        EXPECT_EQ(FigureCount, 6);
+        EXPECT_EQ(FigureTable[5].Number, 7);
+        EXPECT_EQ(white, 1);
+    }
+}
+
+TEST_F(GenerateTest, SearchAtTheSmallestRadiusFindsALastPocket) {
+    for (int draw : kindDraws) {
+        SetWalls();
+        // Everything but a 3 by 3 pocket in the bottom right corner is covered.
+        FigureTable[FigureCount++] = Rect(0, 0, 480, 417);
+        FigureTable[FigureCount++] = Rect(0, 0, 477, 420);
+        SeedRandom(SeedForNextDraw(draw));
+        int radius = 1;
+        int white = 1;
+        PlaceFigure(9, radius, white);
+        const TFigure& f = FigureTable[6];
+        EXPECT_EQ(f.Sides, draw == 0 ? 0 : 4 + draw / 8192 - 1) << draw;
+        EXPECT_EQ(f.Radius, 1);
+        EXPECT_GE(f.CenterX, 478) << draw;
+        EXPECT_GE(f.CenterY, 418) << draw;
+        for (int k = 0; k < 6; ++k) EXPECT_FALSE(FiguresOverlap(f, FigureTable[k])) << draw << " " << k;
+        EXPECT_NE(ClickPointOf(6).x, -1) << draw;
+    }
+}
+
+TEST_F(GenerateTest, RadiusZeroFromACallerIsRaisedToTheSmallest) {
+    SetWalls();
+    int radius = 0;
+    int white = 0;
+    PlaceFigure(1, radius, white);
+    EXPECT_EQ(FigureTable[4].Radius, SmallestRadius);
+    EXPECT_NE(ClickPointOf(4).x, -1);
+}

@@ -1,1 +1,110 @@
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ModelFixture.h"
+
+namespace {
+std::vector<TPoint> OutlineOf(const TFigure& f) {
+    return std::vector<TPoint>(f.Outline, f.Outline + f.Sides + 1);
+}
+}  // namespace
+
+TEST(BuildOutline, UnrotatedSquareKeepsTheExtendedPrecisionPixel) {
+    // sin(90 deg) in float falls ~1e-15 short of 1: 240 + 26 * that is 265.999..., which
+    // truncates to 265. Double arithmetic rounds it to 266.
+    const TFigure f = Polygon(4, 240, 200, 26, 0);
+    const std::vector<TPoint> expected = {{240, 174}, {265, 200}, {239, 225}, {214, 199}, {240, 174}};
+    EXPECT_EQ(OutlineOf(f), expected);
+}
+
+TEST(BuildOutline, RotationZeroStartsStraightAboveTheCentre) {
+    for (int sides : {4, 5, 6}) {
+        const TFigure f = Polygon(sides, 100, 100, 29, 0);
+        EXPECT_EQ(f.Outline[0], (TPoint{100, 71}));
+        EXPECT_EQ(f.Outline[sides], f.Outline[0]);
+    }
+}
+
+TEST(BuildOutline, FirstCandidateAfterSeedOne) {
+    SeedRandom(1);
+    Random15();                  // first colour
+    EXPECT_EQ(RandomBelow(100), 0);  // the number 1
+    EXPECT_EQ(RandomBelow(4) + 3, 4);  // a square
+    TFigure f{};
+    f.Radius = 100;
+    f.Sides = 4;
+    f.CenterX = RandomBelow(480);
+    f.CenterY = RandomBelow(420);
+    EXPECT_EQ(CenterOf(f), (TPoint{15, 149}));
+    const uint32_t before = RandomState();
+    BuildOutline(f);
+    EXPECT_NE(RandomState(), before);  // the rotation draw (78 degrees)
+    const std::vector<TPoint> expected = {{112, 128}, {35, 246}, {-82, 169}, {-5, 51}, {112, 128}};
+    EXPECT_EQ(OutlineOf(f), expected);
+    EXPECT_EQ(OutlineOf(Polygon(4, 15, 149, 100, 78)), expected);
+}
+
+TEST(BuildOutline, CircleKeepsItsCentreAndDrawsNothing) {
+    SeedRandom(7);
+    TFigure f{};
+    f.Radius = 10;
+    f.CenterX = 33;
+    f.CenterY = 44;
+    BuildOutline(f);
+    EXPECT_EQ(f.Outline[0], (TPoint{33, 44}));
+    EXPECT_EQ(RandomState(), 7u);
+}
+
+TEST(BuildOutline, NegativeCoordinatesTruncateTowardZero) {
+    // A vertex that would fall at -0.5 lands on 0, not -1: rotation 0 at x = 0 puts the
+    // left vertex of a square at x = -29 + a hair, truncated up to -28.
+    const TFigure f = Polygon(4, 0, 100, 29, 0);
+    EXPECT_EQ(f.Outline[3].x, -28);
+}
+
+TEST(PointInFigure, CircleIsStrictlyInsideItsTruncatedRadius) {
+    const TFigure c = Circle(100, 100, 10);
+    struct Case { int dx, dy; bool inside; };
+    for (const Case& k : {Case{7, 7, true}, Case{6, 8, false}, Case{1, 10, false}, Case{0, 9, true},
+                          Case{0, 0, true}, Case{-9, 0, true}, Case{-10, 0, false}})
+        EXPECT_EQ(PointInFigure(c, {100 + k.dx, 100 + k.dy}), k.inside) << k.dx << "," << k.dy;
+}
+
+
+TEST(PointInFigure, PolygonEdgesAndVerticesCountAsInside) {
+    const TFigure sq = Polygon(4, 240, 200, 26, 0);  // (240,174) (265,200) (239,225) (214,199)
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(PointInFigure(sq, sq.Outline[k]));
+    EXPECT_TRUE(PointInFigure(sq, {240, 200}));
+    EXPECT_FALSE(PointInFigure(sq, {266, 200}));
+    EXPECT_FALSE(PointInFigure(sq, {240, 173}));
+
+    const TFigure box = Box(0, 0, 10);
+    for (TPoint p : {TPoint{5, 0}, TPoint{10, 5}, TPoint{5, 10}, TPoint{0, 5}, TPoint{10, 10}})
+        EXPECT_TRUE(PointInFigure(box, p)) << p.x << "," << p.y;
+    for (TPoint p : {TPoint{5, -1}, TPoint{11, 5}, TPoint{5, 11}, TPoint{-1, 5}})
+        EXPECT_FALSE(PointInFigure(box, p)) << p.x << "," << p.y;
+}
+
+TEST(OnInnerSide, EqualityCountsAsInner) {
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 0}));    // on the line
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {50, 0}));   // on the line beyond the edge
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 3}));    // below a rightward edge: clockwise inside
+    EXPECT_FALSE(OnInnerSide({0, 0}, {10, 0}, {5, -3}));
+    EXPECT_TRUE(OnInnerSide({3, 3}, {3, 3}, {100, -7}));  // a zero-length edge holds everything
+}
+
+class FigureAtTest : public ModelTest {};
+
+TEST_F(FigureAtTest, EmptyTableFindsNothing) { EXPECT_EQ(FigureAt({10, 10}), NoFigure); }
+
+TEST_F(FigureAtTest, LowerIndexWinsWhereFiguresShareAPixel) {
+    SetWalls();
+    FigureTable[4] = Box(10, 10, 10);
+    FigureTable[5] = Box(20, 10, 10);  // shares the column x = 20
+    FigureCount = 6;
+    EXPECT_EQ(FigureAt({15, 15}), 4);
+    EXPECT_EQ(FigureAt({25, 15}), 5);
+    EXPECT_EQ(FigureAt({20, 15}), 4);
+    EXPECT_EQ(FigureAt({300, 300}), NoFigure);
+}

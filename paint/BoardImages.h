@@ -1,0 +1,17 @@
+// The three surfaces of a board as Qt images, with the fonts the game gives them.
+#pragma once
+
+#include "Painter.h"
+#include "QImageCanvas.h"
+
+struct BoardImages {
+    QImageCanvas Image1;
+    QImageCanvas Imoji;  // the Gothic of the window's labels, 12 pixels, black
+    QImageCanvas Nmoji;  // the toolkit's default font
+    BoardImages();       // needs the QGuiApplication
+    BoardSurfaces Surfaces() { return {Image1, Imoji, Nmoji}; }
+};
+
+// A program without a display (a build machine, a test run) gets Qt's offscreen platform
+// instead of an abort, unless a platform was asked for. Call before the QGuiApplication.
+void UseOffscreenWhenHeadless();

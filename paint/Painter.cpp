@@ -1,0 +1,85 @@
+#include "Painter.h"
+
+#include <cstdlib>
+
+const LabelFont& LabelFontFor(int radius) {
+    const LabelFont* chosen = &LabelFontTable[0];
+    for (const LabelFont& row : LabelFontTable)
+        if (radius >= row.minRadius) chosen = &row;
+    return *chosen;
+}
+
+int DigitCount(int number) {
+    if (number < 10) return 1;
+    if (number < 100) return 2;
+    if (number < 1000) return 3;
+    return 4;
+}
+
+TPoint LabelTopLeft(const TFigure& figure, const LabelFont& font, int fontHeight) {
+    const int half = fontHeight / 2;  // C++ division truncates toward zero: -37 / 2 = -18
+    return {figure.CenterX - font.halfDigitWidth * DigitCount(figure.Number),
+            figure.CenterY - std::abs(half)};
+}
+
+void ClearSurfaces(BoardSurfaces& s) {
+    const auto fillWith = [](Canvas& canvas, TColor color) {
+        canvas.SetBrushColor(color);
+        canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
+    };
+    fillWith(s.Image1, clGray);
+    fillWith(s.Imoji, clWhite);
+    fillWith(s.Nmoji, clBlack);
+}
+
+void DrawFigure(Canvas& image1, const TFigure& figure, int white) {
+    if (figure.Sides == 1) return;
+    const TColor color = white ? clWhite : clBlack;
+    image1.SetPenColor(color);
+    image1.SetBrushColor(color);
+    if (figure.Sides == 0) {
+        // A circle keeps its centre in Outline[0].
+        const TPoint c = figure.Outline[0];
+        const int r = figure.Radius;
+        image1.Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+    } else {
+        image1.Polygon(figure.Outline, figure.Sides);
+    }
+}
+
+void DrawNumberLabel(BoardSurfaces& s, const TFigure& figure, int white) {
+    const LabelFont& font = LabelFontFor(figure.Radius);
+    Canvas* mask = &s.Imoji;
+    if (!white) {
+        mask = &s.Nmoji;
+        mask->SetBrushColor(clBlack);
+        mask->SetFontColor(clWhite);
+    }
+    mask->SetFontSize(font.points);
+    const TPoint at = LabelTopLeft(figure, font, mask->FontHeight());
+    mask->TextOut(at.x, at.y, std::to_string(figure.Number));
+}
+
+void ComposeBoard(BoardSurfaces& s) {
+    s.Image1.CopyFrom(s.Imoji, CopyMode::SrcAnd);
+    s.Image1.CopyFrom(s.Nmoji, CopyMode::SrcInvert);
+}
+
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard) {
+    BoardSurfaces* surfaces = &s;
+    const auto repaint = [repaintBoard] {
+        if (repaintBoard) repaintBoard();
+    };
+    BoardHooks hooks;
+    hooks.clear = [surfaces] { ClearSurfaces(*surfaces); };
+    hooks.placed = [surfaces, repaint](const TFigure& figure, int white) {
+        DrawFigure(surfaces->Image1, figure, white);
+        DrawNumberLabel(*surfaces, figure, white);
+        repaint();
+    };
+    hooks.done = [surfaces, repaint] {
+        ComposeBoard(*surfaces);
+        repaint();
+    };
+    return hooks;
+}

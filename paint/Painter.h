@@ -1,0 +1,54 @@
+// Paints a board while it is generated: each figure once, as it is placed, onto the
+// visible surface, and its number onto one of two hidden masks that are combined into
+// the board only when the last figure stands.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Canvas.h"
+#include "Figure.h"
+#include "Generate.h"
+
+// Image1 is the board the player sees. Imoji collects black digits on white for white
+// figures, Nmoji white digits on black for black figures.
+struct BoardSurfaces {
+    Canvas& Image1;
+    Canvas& Imoji;
+    Canvas& Nmoji;
+};
+
+// Label size for figures of at least `minRadius`: the font in points, and half the width
+// of one digit in pixels, by which the label is pulled left per digit to centre it.
+struct LabelFont {
+    int minRadius;
+    int points;
+    int halfDigitWidth;
+};
+inline constexpr LabelFont LabelFontTable[] = {
+    {0, 7, 2},    {10, 8, 3},   {13, 12, 4},  {16, 19, 7},
+    {25, 28, 10}, {35, 40, 13}, {50, 60, 20}, {70, 100, 33},
+};
+const LabelFont& LabelFontFor(int radius);
+
+int DigitCount(int number);  // 1 below 10, 2 below 100, 3 below 1000, else 4
+
+// Where the label's cell starts for a font `fontHeight` high (negative pixels): left of
+// the centre by half a digit per digit, above it by half the height, halved toward zero.
+TPoint LabelTopLeft(const TFigure& figure, const LabelFont& font, int fontHeight);
+
+// Gray board, white Imoji, black Nmoji; each canvas keeps that brush afterwards, which is
+// the cell colour of every label drawn on it.
+void ClearSurfaces(BoardSurfaces& s);
+// Pen and brush of Image1 become the figure's colour. Walls are never drawn.
+void DrawFigure(Canvas& image1, const TFigure& figure, int white);
+// The number in decimal on the figure's mask, never on the board itself.
+void DrawNumberLabel(BoardSurfaces& s, const TFigure& figure, int white);
+// Board AND Imoji darkens the digits of white figures; then XOR Nmoji flips the bits under
+// the digits of black figures, black to white.
+void ComposeBoard(BoardSurfaces& s);
+
+// The painter's side of generation: clear = ClearSurfaces; placed = DrawFigure,
+// DrawNumberLabel, then repaintBoard(); done = ComposeBoard then repaintBoard(). The
+// caller adds the progress hook. `s` must outlive the hooks.
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard);

@@ -1,0 +1,47 @@
+// A canvas on a Qt raster image: 24-bit colour in a 32-bit pixel, no antialiasing, so
+// every pixel holds exactly one of the colours drawn and the masks combine bit by bit.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include "Canvas.h"
+
+class QImageCanvas : public Canvas {
+  public:
+    // Starts white, like a new bitmap. Pen black, brush white and font colour black, as a
+    // fresh canvas of the window library; `font` gives the face and the starting size.
+    QImageCanvas(int width, int height, const QFont& font);
+
+    const QImage& Image() const { return m_image; }
+    const QFont& Font() const { return m_font; }
+    // The box TextOut fills before it draws `text` at (x, y).
+    QRect TextCell(int x, int y, const std::string& text) const;
+
+    int Width() const override { return m_image.width(); }
+    int Height() const override { return m_image.height(); }
+    void SetPenColor(TColor color) override { m_pen = color; }
+    void SetBrushColor(TColor color) override { m_brush = color; }
+    void FillRect(int left, int top, int right, int bottom) override;
+    void Polygon(const TPoint* points, int count) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void SetFontSize(int points) override;
+    int FontHeight() const override { return m_fontHeight; }
+    void SetFontColor(TColor color) override { m_fontColor = color; }
+    void TextOut(int x, int y, const std::string& text) override;
+    // `source` must be another QImageCanvas; anything else leaves this surface as it is.
+    void CopyFrom(const Canvas& source, CopyMode mode) override;
+
+  private:
+    QImage m_image;
+    QFont m_font;
+    int m_fontHeight;
+    TColor m_pen = clBlack;
+    TColor m_brush = clWhite;
+    TColor m_fontColor = clBlack;
+};
+
+// 0xBBGGRR to the toolkit's colour, and back from a pixel (its unused byte ignored).
+QColor ToQColor(TColor color);
+TColor FromPixel(QRgb pixel);

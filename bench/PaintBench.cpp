@@ -1,0 +1,77 @@
+// What painting adds to a Start: the same board generated bare and with every hook the
+// window installs, and the painting alone replayed from a generated table.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "BoardImages.h"
+#include "Fonts.h"
+#include "Generate.h"
+#include "Painter.h"
+
+namespace {
+
+// Fonts need a QGuiApplication; one serves every benchmark of the run.
+void EnsureGuiApplication() {
+    static std::unique_ptr<QGuiApplication> app;
+    if (QGuiApplication::instance()) return;
+    UseOffscreenWhenHeadless();
+    static int argc = 1;
+    static char name[] = "pazuno-bench";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QGuiApplication>(argc, argv);
+    InstallFontSubstitutes();
+}
+
+constexpr uint32_t BenchSeed = 1;
+
+void BM_GenerateBoardBare(benchmark::State& state) {
+    for (auto _ : state) {
+        GenerateBoard({}, BenchSeed);
+        benchmark::DoNotOptimize(FigureTable);
+    }
+}
+BENCHMARK(BM_GenerateBoardBare)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateBoardPainted(benchmark::State& state) {
+    EnsureGuiApplication();
+    BoardImages images;
+    BoardSurfaces surfaces = images.Surfaces();
+    int repaints = 0;
+    BoardHooks hooks = PaintingHooks(surfaces, [&] { ++repaints; });
+    hooks.progress = [](int remaining) { benchmark::DoNotOptimize(remaining); };
+    for (auto _ : state) {
+        GenerateBoard(hooks, BenchSeed);
+        benchmark::DoNotOptimize(images.Image1.Image().constBits());
+    }
+    benchmark::DoNotOptimize(repaints);
+}
+BENCHMARK(BM_GenerateBoardPainted)->Unit(benchmark::kMillisecond);
+
+// The painting share on its own: clear, 100 figures and labels, compose.
+void BM_PaintGeneratedBoard(benchmark::State& state) {
+    EnsureGuiApplication();
+    int firstWhite = -1;
+    BoardHooks record;
+    record.placed = [&](const TFigure&, int white) {
+        if (firstWhite < 0) firstWhite = white;
+    };
+    GenerateBoard(record, BenchSeed);
+
+    BoardImages images;
+    BoardSurfaces surfaces = images.Surfaces();
+    for (auto _ : state) {
+        ClearSurfaces(surfaces);
+        int white = firstWhite;
+        for (int i = WallCount; i < FigureCount; ++i, white ^= 1) {
+            DrawFigure(surfaces.Image1, FigureTable[i], white);
+            DrawNumberLabel(surfaces, FigureTable[i], white);
+        }
+        ComposeBoard(surfaces);
+        benchmark::DoNotOptimize(images.Image1.Image().constBits());
+    }
+}
+BENCHMARK(BM_PaintGeneratedBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace

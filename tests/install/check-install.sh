@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root the way a package would (prefix /usr under
 # DESTDIR) and checks that every file lands where the game and the desktop look for it.
-#   check-install.sh BUILD_DIR APP_ID DATA_SUBDIR DOC_SUBDIR "ICON SIZES" HAVE_PROGRAM
+#   check-install.sh BUILD_DIR APP_ID DATA_SUBDIR DOC_SUBDIR "ICON SIZES" HAVE_PROGRAM [LOOKUPS]
+# LOOKUPS, once the windows are built, is a program that asks the game's own file
+# lookups about the installed tree (see LookupCheck.cpp).
 set -euo pipefail
-build=$1 app_id=$2 data_subdir=$3 doc_subdir=$4 icon_sizes=$5 have_program=$6
+build=$1 app_id=$2 data_subdir=$3 doc_subdir=$4 icon_sizes=$5 have_program=$6 lookups=${7:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
@@ -16,14 +18,20 @@ expect_file() {
     fi
 }
 
-# The game finds its sounds and manual from its own folder, bin/../<subdir>: check
-# them by that road so a change of either side of the layout shows up here.
-bin=$prefix/bin
+# The game finds its sounds and manual from its own folder, bin/../<subdir>: once the
+# program is there, check them by that road so a change of either side shows up here.
+beside=$prefix
 if [ "$have_program" = 1 ]; then
-    [ -x "$bin/pazuno" ] || { echo "missing or not executable: /usr/bin/pazuno"; failed=1; }
+    [ -x "$prefix/bin/pazuno" ] || { echo "missing or not executable: /usr/bin/pazuno"; failed=1; }
+    beside=$prefix/bin/..
 fi
-for s in snd_ok snd_ng snd_help; do expect_file "$bin/../$data_subdir/$s.wav"; done
-expect_file "$bin/../$doc_subdir/readme.htm"
+for s in snd_ok snd_ng snd_help; do expect_file "$beside/$data_subdir/$s.wav"; done
+expect_file "$beside/$doc_subdir/readme.htm"
+if [ -n "$lookups" ] && [ "$have_program" = 1 ]; then
+    # Started from a folder that holds none of the game's files, as from a desktop menu.
+    mkdir "$root/elsewhere"
+    if ! "$lookups" "$prefix/bin" "$root/elsewhere"; then failed=1; fi
+fi
 
 expect_file "$prefix/share/applications/$app_id.desktop"
 expect_file "$prefix/share/metainfo/$app_id.metainfo.xml"

@@ -28,8 +28,7 @@ uint32_t LittleEndian(const Bytes& b, size_t at, int width) {
 }
 
 uint32_t BigEndian32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
-           b[at + 3];
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 bool TagAt(const Bytes& b, size_t at, const char* tag) {

@@ -23,10 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to the computed list: the Japanese font the menus and labels are drawn with
-# (the program asks for it by name, so no library links to it), and Qt's multimedia
-# library, which holds the audio and media back-ends the sounds play through.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-vlgothic, libqt6multimedia6")
+# Added to the computed list (which already names the Qt libraries, multimedia with its
+# audio back-ends included): the Japanese font the menus and labels are drawn with. The
+# program asks for it by name, so no library links to it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-vlgothic")
 # A sound server to hear the clicks, and xdg-open for the support page and the manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, xdg-utils")
 

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "BuildSettings.h"
+#include "Fonts.h"
+#include "Recorders.h"
+#include "Unit2.h"
+
+TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
+    TForm2 box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("情報"));
+    EXPECT_EQ(box.size(), QSize(312, 73));
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+
+    struct Text {
+        QLabel* label;
+        QPoint at;
+        const char* text;
+        int pixelHeight;
+    };
+    const Text texts[] = {
+        {box.Label5, {56, 0}, "FreeSoftware", 12},
+        {box.Label4, {56, 16}, "Pazuno", 16},
+        {box.Label1, {56, 32}, "Version 0.4", 12},
+    };
+    for (const Text& t : texts) {
+        EXPECT_EQ(t.label->text(), QString::fromUtf8(t.text));
+        EXPECT_EQ(t.label->pos(), t.at) << t.text;
+        EXPECT_EQ(t.label->font().pixelSize(), t.pixelHeight) << t.text;
+    }
+    EXPECT_EQ(box.Label3->pos(), QPoint(136, 32));
+    EXPECT_TRUE(box.Label3->text().contains(
+        QRegularExpression(QStringLiteral("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                          "[ 123][0-9] [0-9]{4}$"))))
+        << box.Label3->text().toStdString();
+    EXPECT_EQ(box.Label2->pos(), QPoint(8, 48));
+    EXPECT_EQ(box.Label2->font().pixelSize(), 15);
+    EXPECT_TRUE(SupportUrl().endsWith(box.Label2->text().remove(QChar(0x2026))));
+    EXPECT_LE(box.Label2->geometry().right(), box.Button1->x()) << "address runs under OK";
+
+    EXPECT_EQ(box.Image1->geometry(), QRect(16, 8, 33, 33));
+    EXPECT_EQ(box.Image1->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(box.Image2->geometry(), QRect(160, 0, 145, 25));
+    EXPECT_EQ(box.Image2->pixmap().size(), QSize(142, 23));
+    EXPECT_EQ(box.Button1->text(), QStringLiteral("OK"));
+    EXPECT_EQ(box.Button1->geometry(), QRect(232, 40, 75, 25));
+    EXPECT_FALSE(box.Button1->isDefault());
+}
+
+TEST(AboutBoxTest, OnlyTheButtonClosesIt) {
+    TForm2 box;
+    bool escapeClosed = true;
+    bool focused = false;
+    WhenModalShows([&](QWidget*) {
+        focused = box.focusWidget() == box.Button1;
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QTest::qWait(10);
+        escapeClosed = !box.isVisible();
+        QTest::keyClick(box.Button1, Qt::Key_Space);
+    });
+    box.exec();
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(escapeClosed);
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST(AboutBoxTest, AddressIsShortenedOnlyWhenItDoesNotFit) {
+    const QFontMetrics metrics(GothicFont(15));
+    const QString full = QStringLiteral("https://pazuno.example.org/support/");
+    const QString bare = QStringLiteral("pazuno.example.org/support/");
+    const int fullWidth = metrics.horizontalAdvance(full);
+    const int bareWidth = metrics.horizontalAdvance(bare);
+    ASSERT_LT(bareWidth, fullWidth);
+    auto caption = [&](int room) { return AddressCaption(full, metrics, room).toStdString(); };
+    EXPECT_EQ(caption(fullWidth), full.toStdString());
+    EXPECT_EQ(caption(fullWidth - 1), bare.toStdString());
+    EXPECT_EQ(caption(bareWidth), bare.toStdString());
+    const QString cut = AddressCaption(full, metrics, bareWidth / 2);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), bareWidth / 2);
+}

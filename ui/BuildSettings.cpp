@@ -1,0 +1,5 @@
+#include "BuildSettings.h"
+
+QString SupportUrl() { return QStringLiteral(PAZUNO_SUPPORT_URL); }
+QString DataSubdir() { return QStringLiteral(PAZUNO_DATA_SUBDIR); }
+QString DocSubdir() { return QStringLiteral(PAZUNO_DOC_SUBDIR); }

@@ -1,0 +1,10 @@
+// Values fixed when the game is built: where an installed game keeps its files, and the
+// support page the Help menu opens.
+#pragma once
+
+#include <QString>
+
+QString SupportUrl();
+// Relative to the installation prefix, e.g. "share/pazuno".
+QString DataSubdir();
+QString DocSubdir();

@@ -1,0 +1,27 @@
+#include "Lookup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "BuildSettings.h"
+
+QString FindGameFile(const QString& fileName, const QString& workingDir, const QString& programDir,
+                     const QString& subdir) {
+    const QString candidates[] = {
+        QDir(workingDir).filePath(fileName),
+        QDir(programDir).filePath(QStringLiteral("../") + subdir + QLatin1Char('/') + fileName),
+    };
+    for (const QString& path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile()) return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return {};
+}
+
+QString SoundFilePath(const QString& name, const QString& workingDir, const QString& programDir) {
+    return FindGameFile(name + QStringLiteral(".wav"), workingDir, programDir, DataSubdir());
+}
+
+QString DocumentPath(const QString& name, const QString& workingDir, const QString& programDir) {
+    return FindGameFile(name, workingDir, programDir, DocSubdir());
+}

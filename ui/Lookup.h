@@ -1,0 +1,18 @@
+// Where the game finds the files it hands to the desktop. The working folder comes first,
+// as a game unpacked and started in place expects; then the installed tree beside the
+// program (<program dir>/../<subdir>), so a game started from a desktop menu, whose
+// working folder is the user's home, still finds them. Folders are arguments so that a
+// test can point them at a built or installed tree.
+#pragma once
+
+#include <QString>
+
+// The first existing <workingDir>/<fileName> or <programDir>/../<subdir>/<fileName>;
+// empty when neither exists.
+QString FindGameFile(const QString& fileName, const QString& workingDir, const QString& programDir,
+                     const QString& subdir);
+
+// "NAME.wav" for a sound name such as "snd_ok", in the installed data folder.
+QString SoundFilePath(const QString& name, const QString& workingDir, const QString& programDir);
+// A document such as "readme.htm", in the installed documentation folder.
+QString DocumentPath(const QString& name, const QString& workingDir, const QString& programDir);

@@ -1,0 +1,185 @@
+#include "Unit1.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "BuildSettings.h"
+#include "Fonts.h"
+#include "Generate.h"
+#include "Painter.h"
+#include "TImage.h"
+#include "Unit2.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 whatever the
+// fonts do.
+constexpr int ClientWidth = 632;
+constexpr int ClientHeight = 434;
+constexpr int FormFontHeight = 12;
+constexpr int LabelFontHeight = 16;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->move(at);
+    return label;
+}
+
+// Labels size themselves to their text, as the status texts grow and shrink.
+void SetCaption(QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+}
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOpener> shellOpener)
+    : Clock(CalendarSeconds),
+      sound(soundPlayer ? std::move(soundPlayer) : MakeDesktopSoundPlayer()),
+      shell(shellOpener ? std::move(shellOpener) : MakeDesktopShellOpener()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pazuno"));
+    setFont(GothicFont(FormFontHeight));
+    BuildControls();
+    BuildMenu();
+
+    const int w = Image1->width();
+    const int h = Image1->height();
+    Image1->SetBitmap(w, h, font());
+    // The masks are as large as the board and never shown.
+    for (TImage* mask : {Imoji, Nmoji}) mask->resize(w, h);
+    Imoji->SetBitmap(w, h, Label1->font());
+    Nmoji->SetBitmap(w, h, font());
+    SetCaption(Label2, "");
+    SetCaption(Label3, "");
+    SoundAvailable = sound->OutputDeviceCount();
+
+    // Not resizable; a maximised window keeps its controls at their places.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    Image1 = new TImage(client, "Image1", QRect(16, 0, BoardWidth, BoardHeight));
+    Image1->OnMouseDown = [this](MouseButton button, int x, int y) {
+        Image1MouseDown(button, x, y);
+    };
+
+    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), GothicFont(FormFontHeight));
+    Label1->setText(QStringLiteral("Label1"));
+    Label1->resize(33, 12);
+    QPalette windowText = Label1->palette();
+    windowText.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(windowText);
+    Label1->hide();
+
+    Imoji = new TImage(client, "Imoji", QRect(120, 216, 105, 105));
+    Imoji->hide();
+    Nmoji = new TImage(client, "Nmoji", QRect(248, 216, 105, 105));
+    Nmoji->hide();
+
+    Label3 = MakeLabel(client, "Label3", QPoint(504, 32), GothicFont(LabelFontHeight));
+    Label2 = MakeLabel(client, "Label2", QPoint(504, 72), GothicFont(LabelFontHeight));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TForm1::BuildMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    GAME1 = MainMenu1->addMenu(QStringLiteral("GAME"));
+    GAME1->setObjectName(QStringLiteral("GAME1"));
+    N2 = GAME1->addAction(QStringLiteral("スタート"));
+    N2->setObjectName(QStringLiteral("N2"));
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+
+    N1 = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
+    N1->setObjectName(QStringLiteral("N1"));
+    About1 = N1->addAction(QStringLiteral("バージョン情報"));
+    About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    N3 = N1->addAction(QStringLiteral("ｻﾎﾟｰﾄ (ｲﾝﾀｰﾈｯﾄ)"));
+    N3->setObjectName(QStringLiteral("N3"));
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    N4 = N1->addAction(QStringLiteral("説明書"));
+    N4->setObjectName(QStringLiteral("N4"));
+    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+}
+
+void TForm1::N2Click() {
+    Timer1->stop();
+    // Generation keeps control until the board is full: the board and the countdown paint
+    // themselves at once, and input waits in the queue until play begins.
+    BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
+    BoardHooks hooks = PaintingHooks(surfaces, [this] { Image1->repaint(); });
+    hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
+    GenerateBoard(hooks, Clock());
+    // Starting restarts the period: the first second is counted from the full board.
+    Timer1->start();
+    BeginPlay();
+    SetCaption(Label2, FirstTargetText);
+    GAME1->menuAction()->setEnabled(false);
+}
+
+void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
+    const ClickOutcome outcome = ResolveClick(button, x, y);
+    if (outcome == ClickOutcome::Ignored) return;
+    // The sound comes first: it is the player's quickest answer.
+    PlaySound(outcome == ClickOutcome::Wrong ? SoundNg : SoundOk);
+    if (outcome == ClickOutcome::Completed) {
+        Timer1->stop();
+        GAME1->menuAction()->setEnabled(true);
+    }
+    ShowStatusNow(StatusText());
+}
+
+void TForm1::Timer1Timer() {
+    Tick();
+    SetCaption(Label3, ElapsedText());
+}
+
+void TForm1::About1Click() {
+    PlaySound(SoundHelp);
+    Form2->exec();
+}
+
+void TForm1::N3Click() { shell->OpenUrl(SupportUrl().toStdString()); }
+
+void TForm1::N4Click() { shell->OpenDocument("readme.htm"); }
+
+void TForm1::PlaySound(const char* name) {
+    if (SoundAvailable != 0) sound->Play(name);
+}
+
+void TForm1::ShowStatusNow(const std::string& text) {
+    // A shorter text leaves the tail of the longer one behind unless the form beneath is
+    // repainted too.
+    const QRect before = Label2->geometry();
+    SetCaption(Label2, text);
+    Label2->parentWidget()->repaint(before.united(Label2->geometry()));
+}

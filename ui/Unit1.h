@@ -1,0 +1,70 @@
+// The main window: the board, the status and elapsed-time labels, the menu and the
+// seconds timer, wired to the game model and the board painter.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Play.h"
+#include "Shell.h"
+#include "Sound.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TImage;
+
+class TForm1 : public QMainWindow {
+  public:
+    // Null stand-ins mean the desktop's own sound and shell.
+    explicit TForm1(std::unique_ptr<SoundPlayer> sound = nullptr,
+                    std::unique_ptr<ShellOpener> shell = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the form designer names them.
+    TImage* Image1;  // the board
+    QLabel* Label1;  // hidden: carries the font the white figures' numbers are drawn in
+    TImage* Imoji;   // hidden number mask for white figures
+    TImage* Nmoji;   // hidden number mask for black figures
+    QLabel* Label3;  // elapsed time
+    QLabel* Label2;  // status
+    QMenuBar* MainMenu1;
+    QMenu* GAME1;
+    QAction* N2;  // スタート
+    QMenu* N1;    // ﾍﾙﾌﾟ
+    QAction* About1;
+    QAction* N3;  // support page
+    QAction* N4;  // manual
+    QTimer* Timer1;
+
+    // Audio outputs found when the window was built; 0 silences the game for good.
+    int SoundAvailable = 0;
+    // Seeds each Start; a test swaps it to play a known board.
+    std::function<uint32_t()> Clock;
+
+    // Handlers.
+    void N2Click();
+    void Image1MouseDown(MouseButton button, int x, int y);
+    void Timer1Timer();
+    void About1Click();
+    void N3Click();
+    void N4Click();
+
+  private:
+    void BuildControls();
+    void BuildMenu();
+    void PlaySound(const char* name);
+    // Shows the status text and paints it before returning, so that it is seen even while
+    // the handler keeps control (the countdown during generation).
+    void ShowStatusNow(const std::string& text);
+
+    std::unique_ptr<SoundPlayer> sound;
+    std::unique_ptr<ShellOpener> shell;
+};
+
+extern TForm1* Form1;

@@ -66,9 +66,16 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
 
     // Not resizable; a maximised window keeps its controls at their places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+}
+
+// Centred when first shown: only then has the menu bar its final height.
+void TForm1::showEvent(QShowEvent* event) {
+    if (!placed) {
+        placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QMainWindow::showEvent(event);
 }
 
 TForm1::~TForm1() {

@@ -55,6 +55,9 @@ class TForm1 : public QMainWindow {
     void N3Click();
     void N4Click();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void BuildControls();
     void BuildMenu();
@@ -65,6 +68,7 @@ class TForm1 : public QMainWindow {
 
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<ShellOpener> shell;
+    bool placed = false;
 };
 
 extern TForm1* Form1;

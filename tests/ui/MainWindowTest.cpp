@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -101,6 +102,10 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlaces) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pazuno"));
     EXPECT_EQ(form->centralWidget()->size(), QSize(632, 434));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
+    // Centred to within the frame, whose size the desktop only tells once it is shown.
+    const QPoint off =
+        form->frameGeometry().center() - form->screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << "the window opens in the middle of the screen";
 
     struct Place {
         QWidget* control;

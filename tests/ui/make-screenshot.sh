@@ -20,7 +20,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 0.5
+for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.05; done
 
 mkfifo "$work/out"
 "$build/tests/ui/pazuno-pose" 20261215 12 3 >"$work/out" 2>/dev/null &

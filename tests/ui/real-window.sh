@@ -28,7 +28,9 @@ export DISPLAY=":$(head -n1 display.txt)"
 unset QT_QPA_PLATFORM
 openbox >openbox.log 2>&1 &
 pids+=($!)
-sleep 0.5
+# Openbox is managing the screen once it has published the current desktop.
+for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool get_desktop >/dev/null 2>&1 || fail "openbox did not start"
 
 "$game" >game.log 2>&1 &
 game_pid=$!
@@ -43,27 +45,26 @@ xdotool mousemove --window "$window" 25 8 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 55 28 click 1
 
-# The board is full once the status asks for the first number; give it time.
-colours() { # the share of gray, white and black pixels in the board area of the screen
-  /usr/bin/import -window root shot.png 2>/dev/null || return 1
-  /usr/bin/convert shot.png -format %c histogram:info:- 2>/dev/null
-}
+# The board is full once the figures and their numbers are all drawn; give it time.
+# Only the window itself is photographed: the desktop behind it is black too.
+count() { printf '%s\n' "$hist" | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'; }
 ok=
+gray=0 white=0 black=0
 for _ in $(seq 60); do
   sleep 0.5
-  hist=$(colours) || continue
-  count() { printf '%s\n' "$hist" | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'; }
+  /usr/bin/import -window "$window" shot.png 2>/dev/null || continue
+  hist=$(/usr/bin/convert shot.png -format %c histogram:info:- 2>/dev/null) || continue
   gray=$(count '#808080')
   white=$(count '#FFFFFF')
   black=$(count '#000000')
-  # The desktop behind the window is black too; figures need far more than the frame.
-  if [ "$gray" -gt 5000 ] && [ "$white" -gt 20000 ] && [ "$black" -gt 20000 ]; then ok=1; break; fi
+  # The board is 201600 pixels; its figures cover most of it, the field the rest.
+  if [ "$gray" -gt 2000 ] && [ "$white" -gt 20000 ] && [ "$black" -gt 20000 ]; then ok=1; break; fi
 done
 echo "gray=$gray white=$white black=$black"
-[ -n "$ok" ] || fail "no board of gray, white and black on the screen (see $work/shot.png)"
+[ -n "$ok" ] || fail "no board of gray, white and black in the window (see $work/shot.png)"
 
-# Alt+F4: openbox asks the window to close, as its close button would.
-xdotool key --window "$window" alt+F4
+# Alt+F4 on the active window: openbox asks it to close, as its close button would.
+xdotool windowactivate --sync "$window" key alt+F4
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not close"
 wait "$game_pid"

@@ -55,11 +55,13 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
 
     const int w = Image1->width();
     const int h = Image1->height();
-    Image1->SetBitmap(w, h, font());
+    Image1->SetBitmap(w, h, QGuiApplication::font());
     // The masks are as large as the board and never shown.
     for (TImage* mask : {Imoji, Nmoji}) mask->resize(w, h);
+    // White figures' digits take Label1's Gothic; black figures' digits keep the toolkit's
+    // default face, so the two colours of digits differ in face, as they always have.
     Imoji->SetBitmap(w, h, Label1->font());
-    Nmoji->SetBitmap(w, h, font());
+    Nmoji->SetBitmap(w, h, QGuiApplication::font());
     SetCaption(Label2, "");
     SetCaption(Label3, "");
     SoundAvailable = sound->OutputDeviceCount();

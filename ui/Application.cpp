@@ -11,6 +11,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     setApplicationName(QString::fromUtf8(ApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pazuno-32.png")));
+    setDesktopFileName(QStringLiteral(PAZUNO_APP_ID));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -27,6 +27,9 @@ void GenerateBoard(const BoardHooks& hooks, uint32_t seed);
 // flips after the figure is stored.
 void PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks = {});
 
+// Candidates tried by PlaceFigure since the program started: what benchmarks divide by.
+uint64_t PlacementAttempts();
+
 inline constexpr int AttemptsPerRadius = 10000;
 // The smallest radius a search shrinks to. A polygon of radius 0 collapses to a point
 // that lies on the inner side of all its zero-length edges, so it overlaps everything

@@ -2,6 +2,144 @@
 
 #include <cmath>
 
+namespace {
+
+// The angle is formed in double and only then rounded to float; the step too. The angle
+// then accumulates in float, never recomputed from the vertex index.
+float FirstAngle(int degrees) { return static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)); }
+float AngleStep(int sides) { return static_cast<float>(2 * 3.141592653589793 / sides); }
+
+// The outline the slow way, for any radius, centre and rotation: sines and cosines in
+// 80-bit extended precision, products and sums too, up to the truncation. Near 90 and 180
+// degrees the sine or cosine falls short of 1 by ~1e-15, which extended precision keeps
+// and double would round away, moving the vertex one pixel.
+void ExtendedOutline(TFigure& figure, int degrees) {
+    float angle = FirstAngle(degrees);
+    const float step = AngleStep(figure.Sides);
+    const long double radius = figure.Radius;
+    const long double cx = figure.CenterX;
+    const long double cy = figure.CenterY;
+    for (int i = 0; i < figure.Sides; ++i) {
+        const long double a = angle;
+        figure.Outline[i].x = Truncate(sinl(a) * radius + cx);
+        figure.Outline[i].y = Truncate(cy - cosl(a) * radius);
+        angle = angle + step;
+    }
+    figure.Outline[figure.Sides] = figure.Outline[0];
+}
+
+// --- The same outlines from tables ------------------------------------------------------
+//
+// A vertex coordinate is Truncate(p + c): p = sinl(a) * Radius (or -cosl(a) * Radius), a
+// long double depending only on sides, rotation, vertex and radius, and c the integer
+// centre coordinate. For |c| <= 900 and Radius <= 100 the exact sum lies within 1024 of
+// zero, where a 64-bit significand has an ulp of at most 2^-54, so rounding the sum moves
+// it by at most 2^-55. Its fractional part is that of p. So whenever p is an integer, or its
+// fractional part keeps at least 2^-52 from 0 and from 1, the rounded sum lies in the same
+// open interval between two integers as the exact one, and with f = floor(p):
+//   Truncate(p + c) = c + f        when c + f >= 0 (or p is an integer),
+//   Truncate(p + c) = c + f + 1    when c + f < 0: the sum lies in (c + f, c + f + 1), all
+//                                  negative, and truncation moves it up toward zero.
+// A rotation with any vertex that misses this margin keeps the extended arithmetic.
+
+constexpr int MaxTabledRadius = 100;
+constexpr int MaxTabledCentre = 900;
+constexpr int FirstTabledSides = 4;
+constexpr int LastTabledSides = 6;
+constexpr int TabledKinds = LastTabledSides - FirstTabledSides + 1;
+
+// sinl and cosl of the float angle sequence of every rotation of one kind of polygon.
+struct AngleSines {
+    long double sin[LastTabledSides];
+    long double cos[LastTabledSides];
+};
+
+const AngleSines* SinesOf(int sides) {
+    static AngleSines table[TabledKinds][360];
+    static bool ready[TabledKinds];
+    AngleSines* rotations = table[sides - FirstTabledSides];
+    if (ready[sides - FirstTabledSides]) return rotations;
+    const float step = AngleStep(sides);
+    for (int degrees = 0; degrees < 360; ++degrees) {
+        float angle = FirstAngle(degrees);
+        for (int i = 0; i < sides; ++i) {
+            const long double a = angle;
+            rotations[degrees].sin[i] = sinl(a);
+            rotations[degrees].cos[i] = cosl(a);
+            angle = angle + step;
+        }
+    }
+    ready[sides - FirstTabledSides] = true;
+    return rotations;
+}
+
+// One rotation at one radius: floor(p) per coordinate, and a bit per vertex set when p is
+// not an integer, so that a negative sum takes the +1 of truncation toward zero.
+struct VertexOffsets {
+    int8_t x[LastTabledSides];
+    int8_t y[LastTabledSides];
+    uint8_t fractionalX;
+    uint8_t fractionalY;
+    bool extended;  // some vertex too close to an integer: use ExtendedOutline
+};
+
+struct Offset {
+    int32_t floor;
+    bool fractional;
+    bool safe;
+};
+
+Offset OffsetOf(long double p) {
+    const long double margin = 0x1p-52L;
+    const int32_t t = static_cast<int32_t>(p);
+    const int32_t floor = p < t ? t - 1 : t;
+    // Within an ulp of the true fraction, which is far finer than the margin; a fraction
+    // that rounds to 1 fails the margin as it should.
+    const long double fraction = p - floor;
+    const bool fractional = fraction != 0;
+    return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
+}
+
+const VertexOffsets* OffsetsOf(int sides, int radius) {
+    static VertexOffsets table[TabledKinds][MaxTabledRadius + 1][360];
+    static bool ready[TabledKinds][MaxTabledRadius + 1];
+    VertexOffsets* rotations = table[sides - FirstTabledSides][radius];
+    if (ready[sides - FirstTabledSides][radius]) return rotations;
+    const AngleSines* sines = SinesOf(sides);
+    const long double r = radius;
+    for (int degrees = 0; degrees < 360; ++degrees) {
+        VertexOffsets& v = rotations[degrees];
+        v = {};
+        for (int i = 0; i < sides; ++i) {
+            // The same products as ExtendedOutline forms; -(cos * r) is exact, and c - q
+            // rounds as c + (-q) does.
+            const Offset x = OffsetOf(sines[degrees].sin[i] * r);
+            const Offset y = OffsetOf(-(sines[degrees].cos[i] * r));
+            v.x[i] = static_cast<int8_t>(x.floor);
+            v.y[i] = static_cast<int8_t>(y.floor);
+            v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
+            v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
+            v.extended = v.extended || !x.safe || !y.safe;
+        }
+    }
+    ready[sides - FirstTabledSides][radius] = true;
+    return rotations;
+}
+
+int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
+    const int32_t sum = centre + floor;
+    return sum < 0 ? sum + ((fractionalBits >> i) & 1) : sum;
+}
+
+bool Tabled(const TFigure& f, int degrees) {
+    return f.Sides >= FirstTabledSides && f.Sides <= LastTabledSides && f.Radius >= 0 &&
+           f.Radius <= MaxTabledRadius && degrees >= 0 && degrees < 360 &&
+           f.CenterX >= -MaxTabledCentre && f.CenterX <= MaxTabledCentre &&
+           f.CenterY >= -MaxTabledCentre && f.CenterY <= MaxTabledCentre;
+}
+
+}  // namespace
+
 void BuildOutline(TFigure& figure) {
     if (figure.Sides == 0) {
         figure.Outline[0] = CenterOf(figure);
@@ -15,21 +153,12 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
         figure.Outline[0] = CenterOf(figure);
         return;
     }
-    // The angle is formed in double and only then rounded to float; the step too. The
-    // angle then accumulates in float, never recomputed from the vertex index.
-    float angle = static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180));
-    const float step = static_cast<float>(2 * 3.141592653589793 / figure.Sides);
-    const long double radius = figure.Radius;
-    const long double cx = figure.CenterX;
-    const long double cy = figure.CenterY;
+    if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
+    const VertexOffsets& v = OffsetsOf(figure.Sides, figure.Radius)[degrees];
+    if (v.extended) return ExtendedOutline(figure, degrees);
     for (int i = 0; i < figure.Sides; ++i) {
-        // 80-bit products and sums up to the truncation: near 90 and 180 degrees the sine
-        // or cosine falls short of 1 by ~1e-15, which extended precision keeps and double
-        // would round away, moving the vertex one pixel.
-        const long double a = angle;
-        figure.Outline[i].x = Truncate(sinl(a) * radius + cx);
-        figure.Outline[i].y = Truncate(cy - cosl(a) * radius);
-        angle = angle + step;
+        figure.Outline[i].x = TabledCoordinate(figure.CenterX, v.x[i], v.fractionalX, i);
+        figure.Outline[i].y = TabledCoordinate(figure.CenterY, v.y[i], v.fractionalY, i);
     }
     figure.Outline[figure.Sides] = figure.Outline[0];
 }

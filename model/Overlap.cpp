@@ -1,6 +1,7 @@
 #include "Overlap.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "Geometry.h"
 
@@ -11,11 +12,21 @@ bool CirclesOverlap(const TFigure& a, const TFigure& b) {
     return CloserThan(CenterOf(a), CenterOf(b), a.Radius + b.Radius);
 }
 
+// The first edge of r, looking from edge `start` round, with p on its outer side, or -1
+// when p is inside r. Where the search starts changes nothing but its length: a point
+// near the last one tested is usually outside the same edge.
+int EdgeOutside(const TFigure& r, TPoint p, int start) {
+    for (int j = 0, k = start; j < r.Sides; ++j, k = k + 1 == r.Sides ? 0 : k + 1)
+        if (!OnInnerSide(r.Outline[k], r.Outline[k + 1], p)) return k;
+    return -1;
+}
+
 // Centre or any vertex of t inside r.
 bool AnyPointInside(const TFigure& t, const TFigure& r) {
-    if (PointInOutline(r, CenterOf(t))) return true;
+    int edge = EdgeOutside(r, CenterOf(t), 0);
+    if (edge < 0) return true;
     for (int m = 0; m < t.Sides; ++m)
-        if (PointInOutline(r, t.Outline[m])) return true;
+        if ((edge = EdgeOutside(r, t.Outline[m], edge)) < 0) return true;
     return false;
 }
 
@@ -63,4 +74,158 @@ bool FiguresOverlap(const TFigure& a, const TFigure& b) {
     if (aRound && bRound) return CirclesOverlap(a, b);
     if (!aRound && !bRound) return PolygonsOverlap(a, b);
     return aRound ? CirclePolygonOverlap(a, b) : CirclePolygonOverlap(b, a);
+}
+
+// --- Reaches ---------------------------------------------------------------------------
+
+namespace {
+
+// Directions of edges split into two half-turns: [0, pi) and [pi, 2 pi), angles measured
+// the way a positive cross product turns.
+bool InFirstHalfTurn(int64_t ex, int64_t ey) { return ey > 0 || (ey == 0 && ex > 0); }
+
+// Closed, every turn strictly toward the inner side, and the directions go round once.
+// With every turn in (0, pi) each step crosses at most one multiple of 2 pi, and it does
+// exactly when it passes from the second half-turn into the first, so counting those
+// passes counts the windings.
+bool ConvexWindingOnce(const TFigure& f) {
+    const int n = f.Sides;
+    if (!(f.Outline[n] == f.Outline[0])) return false;
+    int windings = 0;
+    for (int i = 0; i < n; ++i) {
+        const TPoint v0 = f.Outline[i], v1 = f.Outline[i + 1], v2 = f.Outline[(i + 1) % n + 1];
+        const int64_t ex = int64_t{v1.x} - v0.x, ey = int64_t{v1.y} - v0.y;
+        const int64_t fx = int64_t{v2.x} - v1.x, fy = int64_t{v2.y} - v1.y;
+        if (ex * fy - ey * fx <= 0) return false;
+        if (!InFirstHalfTurn(ex, ey) && InFirstHalfTurn(fx, fy)) ++windings;
+    }
+    return windings == 1;
+}
+
+// The smallest integer at least the square root.
+int64_t CeilSqrt(int64_t v) {
+    int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while (r * r < v) ++r;
+    return r;
+}
+
+int32_t FarthestVertex(const TFigure& f) {
+    int64_t most = 0;
+    for (int i = 0; i < f.Sides; ++i) {
+        const int64_t d = DistanceSquared(f.Outline[i], CenterOf(f));
+        if (d > most) most = d;
+    }
+    return static_cast<int32_t>(CeilSqrt(most));
+}
+
+EdgeLine LineOf(TPoint from, TPoint to) {
+    const int32_t ex = to.x - from.x, ey = to.y - from.y;
+    return {ey, -ex, ey * from.x - ex * from.y, static_cast<int32_t>(CeilSqrt(ex * ex + ey * ey))};
+}
+
+Reach DiscReach(TPoint centre, int32_t radius) {
+    Reach r;
+    r.kind = Reach::Disc;
+    r.centre = centre;
+    r.radius = radius;
+    return r;
+}
+
+// Figures far off the board or absurdly large would push the integer forms toward
+// overflow; they simply reach everywhere.
+bool Modest(const TFigure& f) {
+    constexpr int32_t limit = 4096;
+    auto modest = [](int32_t v) { return v > -limit && v < limit; };
+    if (!modest(f.Radius) || !modest(f.CenterX) || !modest(f.CenterY)) return false;
+    for (const TPoint& p : f.Outline)
+        if (!modest(p.x) || !modest(p.y)) return false;
+    return true;
+}
+
+Reach PolygonReach(const TFigure& f) {
+    if (!ConvexWindingOnce(f)) return {};
+    Reach r = DiscReach(CenterOf(f), FarthestVertex(f));
+    if (!PointInOutline(f, CenterOf(f))) return r;
+    r.edges = static_cast<uint8_t>(f.Sides);
+    // The centre's distance to the nearest edge line is -s / |e|; an integer below it
+    // keeps that disc inside every edge.
+    int64_t inner = r.radius;
+    for (int k = 0; k < f.Sides; ++k) {
+        const EdgeLine e = r.edge[k] = LineOf(f.Outline[k], f.Outline[k + 1]);
+        const int64_t depth = -(int64_t{e.a} * f.CenterX + int64_t{e.b} * f.CenterY - e.c);
+        const int64_t below = e.length > 0 ? depth / e.length : 0;  // length rounded up: below
+        if (below < inner) inner = below;
+    }
+    r.inner = static_cast<int32_t>(inner);
+    return r;
+}
+
+int64_t DistanceSquared(const CentreBox& box, TPoint p) {
+    const int64_t x = p.x, y = p.y;
+    const int64_t dx = x < box.left ? box.left - x : x > box.right ? x - box.right : 0;
+    const int64_t dy = y < box.top ? box.top - y : y > box.bottom ? y - box.bottom : 0;
+    return dx * dx + dy * dy;
+}
+
+// The outer side of a line, moved out by r, is an open half-plane: it holds the box when
+// it holds all four corners.
+bool BoxOutside(const EdgeLine& e, const CentreBox& box, int64_t r) {
+    const TPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom},
+                               {box.right, box.bottom}};
+    for (const TPoint& c : corners)
+        if (!DiscOutside(e, c, r)) return false;
+    return true;
+}
+
+}  // namespace
+
+Reach ReachOf(const TFigure& figure) {
+    if (!Modest(figure)) return {};
+    if (figure.Sides == 0) return figure.Radius >= 0 ? DiscReach(CenterOf(figure), figure.Radius + ReachBeyondRadius) : Reach{};
+    if (figure.Sides == 1) {
+        Reach r;
+        r.kind = Reach::HalfPlane;
+        r.centre = CenterOf(figure);
+        r.from = figure.Outline[0];
+        r.edge[0] = LineOf(figure.Outline[0], figure.Outline[1]);
+        return r;
+    }
+    if (figure.Sides >= 3 && figure.Sides <= 7) return PolygonReach(figure);
+    return {};
+}
+
+// Why a polygon of radius R >= 8 built by BuildOutline is convex and winds once. Its
+// vertices are those of a regular n-gon of circumradius R (the float angles stray by
+// under 1e-5 radians) moved by truncation by less than 1 per coordinate, so every edge e
+// differs from the exact edge E (length s = 2 R sin(pi/n)) by d with |d| < 2 sqrt 2. The
+// turn at a vertex, cross(e1, e2), is then more than s^2 sin(2 pi/n) - 2 s (2 sqrt 2) - 8:
+// positive for n = 4 from R = 5, n = 5 from R = 7, n = 6 from R = 8. Each edge's direction
+// strays by less than asin(2 sqrt 2 / s) < pi/n from the exact one (0.36 rad at worst, for
+// hexagons of radius 8), so every turn stays within (0, pi) and the turns add up to exactly
+// one round, as the exact ones do. A vertex lies within R + sqrt 2 of the centre. Up to
+// radius 1000 the float angles move a vertex by less than 0.01 pixel, which the margins
+// above absorb.
+int32_t ReachRadiusOfOutline(const TFigure& figure) {
+    const Reach r = ReachOf(figure);
+    return r.kind == Reach::Disc ? r.radius : -1;
+}
+
+bool OutOfReach(const CentreBox& centres, int32_t candidateRadius, const Reach& entry) {
+    const int64_t rc = candidateRadius;
+    switch (entry.kind) {
+    case Reach::Disc: {
+        const int64_t sum = rc + entry.radius;
+        if (DistanceSquared(centres, entry.centre) > sum * sum) return true;
+        for (int k = 0; k < entry.edges; ++k)
+            if (BoxOutside(entry.edge[k], centres, rc)) return true;
+        return false;
+    }
+    case Reach::HalfPlane:
+        return BoxOutside(entry.edge[0], centres, rc) && DistanceSquared(centres, entry.centre) > rc * rc &&
+               DistanceSquared(centres, entry.from) > rc * rc;
+    case Reach::Everywhere:
+        break;
+    }
+    return false;
 }

@@ -1,0 +1,91 @@
+// How fast boards appear: whole boards without hooks over a fixed set of seeds, and the
+// overlap test alone on pairs of each kind.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "Generate.h"
+#include "Geometry.h"
+#include "Overlap.h"
+
+namespace {
+
+// One pass over seeds 1..200 per run, so every run times the same boards.
+constexpr int BoardSeeds = 200;
+
+// Time per board is the mean over the seeds; the median over the seeds, and the placement
+// attempts (the unit of work: one candidate drawn and tested), are counters.
+void BM_GenerateBoard(benchmark::State& state) {
+    std::vector<double> boardSeconds;
+    boardSeconds.reserve(BoardSeeds);
+    const uint64_t attemptsBefore = PlacementAttempts();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        GenerateBoard({}, seed);
+        boardSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(FigureTable);
+        seed = seed % BoardSeeds + 1;
+    }
+    const double attempts = static_cast<double>(PlacementAttempts() - attemptsBefore);
+    state.counters["attempts/s"] = benchmark::Counter(attempts, benchmark::Counter::kIsRate);
+    state.counters["attempts/board"] = benchmark::Counter(attempts, benchmark::Counter::kAvgIterations);
+    std::nth_element(boardSeconds.begin(), boardSeconds.begin() + boardSeconds.size() / 2,
+                     boardSeconds.end());
+    state.counters["median_ms"] = boardSeconds[boardSeconds.size() / 2] * 1e3;
+}
+BENCHMARK(BM_GenerateBoard)->Iterations(BoardSeeds)->Unit(benchmark::kMillisecond);
+
+// Pairs of figures at random rotations, the second centred near enough to the first that
+// about half of the pairs overlap. kinds: which of the three cases of the test.
+enum Pairs { Circles, Polygons, CircleAndPolygon, Mixed };
+
+TFigure RandomFigure(bool circle, int cx, int cy) {
+    TFigure f{};
+    f.Sides = circle ? 0 : 4 + RandomBelow(3);
+    f.Radius = 8 + RandomBelow(50);
+    f.CenterX = cx;
+    f.CenterY = cy;
+    BuildOutline(f);
+    return f;
+}
+
+std::vector<TFigure> MakePairs(Pairs kinds, int count) {
+    SeedRandom(2024);
+    std::vector<TFigure> pairs;
+    for (int n = 0; n < count; ++n) {
+        const bool mixed = kinds == Mixed;
+        const bool aRound = kinds == Circles || (mixed && RandomBelow(2) == 0);
+        const bool bRound = kinds == Circles || (kinds == CircleAndPolygon) || (mixed && RandomBelow(2) == 0);
+        const TFigure a = RandomFigure(aRound, 100 + RandomBelow(280), 100 + RandomBelow(220));
+        const int reach = a.Radius + 60;
+        const TFigure b = RandomFigure(bRound, a.CenterX - reach + RandomBelow(2 * reach),
+                                       a.CenterY - reach + RandomBelow(2 * reach));
+        pairs.push_back(a);
+        pairs.push_back(b);
+    }
+    return pairs;
+}
+
+void BM_FiguresOverlap(benchmark::State& state) {
+    const std::vector<TFigure> pairs = MakePairs(static_cast<Pairs>(state.range(0)), 1024);
+    size_t i = 0;
+    int overlaps = 0;
+    for (auto _ : state) {
+        overlaps += FiguresOverlap(pairs[i], pairs[i + 1]);
+        i = (i + 2) % pairs.size();
+    }
+    benchmark::DoNotOptimize(overlaps);
+    state.counters["overlapping"] = static_cast<double>(overlaps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FiguresOverlap)
+    ->ArgName("case")
+    ->Arg(Circles)
+    ->Arg(Polygons)
+    ->Arg(CircleAndPolygon)
+    ->Arg(Mixed);
+
+}  // namespace

@@ -74,8 +74,9 @@ const AngleSines* SinesOf(int sides) {
 }
 
 // One rotation at one radius: floor(p) per coordinate, and a bit per vertex set when p is
-// not an integer, so that a negative sum takes the +1 of truncation toward zero.
-struct VertexOffsets {
+// not an integer, so that a negative sum takes the +1 of truncation toward zero. 16 bytes,
+// aligned, so that a rotation never straddles two cache lines.
+struct alignas(16) VertexOffsets {
     int8_t x[LastTabledSides];
     int8_t y[LastTabledSides];
     uint8_t fractionalX;

@@ -143,41 +143,6 @@ bool Modest(const TFigure& f) {
     return true;
 }
 
-Reach PolygonReach(const TFigure& f) {
-    if (!ConvexWindingOnce(f)) return {};
-    Reach r = DiscReach(CenterOf(f), FarthestVertex(f));
-    if (!PointInOutline(f, CenterOf(f))) return r;
-    r.edges = static_cast<uint8_t>(f.Sides);
-    // The centre's distance to the nearest edge line is -s / |e|; an integer below it
-    // keeps that disc inside every edge.
-    int64_t inner = r.radius;
-    for (int k = 0; k < f.Sides; ++k) {
-        const EdgeLine e = r.edge[k] = LineOf(f.Outline[k], f.Outline[k + 1]);
-        const int64_t depth = -(int64_t{e.a} * f.CenterX + int64_t{e.b} * f.CenterY - e.c);
-        const int64_t below = e.length > 0 ? depth / e.length : 0;  // length rounded up: below
-        if (below < inner) inner = below;
-    }
-    r.inner = static_cast<int32_t>(inner);
-    return r;
-}
-
-int64_t DistanceSquared(const CentreBox& box, TPoint p) {
-    const int64_t x = p.x, y = p.y;
-    const int64_t dx = x < box.left ? box.left - x : x > box.right ? x - box.right : 0;
-    const int64_t dy = y < box.top ? box.top - y : y > box.bottom ? y - box.bottom : 0;
-    return dx * dx + dy * dy;
-}
-
-// The outer side of a line, moved out by r, is an open half-plane: it holds the box when
-// it holds all four corners.
-bool BoxOutside(const EdgeLine& e, const CentreBox& box, int64_t r) {
-    const TPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom},
-                               {box.right, box.bottom}};
-    for (const TPoint& c : corners)
-        if (!DiscOutside(e, c, r)) return false;
-    return true;
-}
-
 }  // namespace
 
 Reach ReachOf(const TFigure& figure) {
@@ -188,10 +153,11 @@ Reach ReachOf(const TFigure& figure) {
         r.kind = Reach::HalfPlane;
         r.centre = CenterOf(figure);
         r.from = figure.Outline[0];
-        r.edge[0] = LineOf(figure.Outline[0], figure.Outline[1]);
+        r.line = LineOf(figure.Outline[0], figure.Outline[1]);
         return r;
     }
-    if (figure.Sides >= 3 && figure.Sides <= 7) return PolygonReach(figure);
+    if (figure.Sides >= 3 && figure.Sides <= 7 && ConvexWindingOnce(figure))
+        return DiscReach(CenterOf(figure), FarthestVertex(figure));
     return {};
 }
 
@@ -209,23 +175,4 @@ Reach ReachOf(const TFigure& figure) {
 int32_t ReachRadiusOfOutline(const TFigure& figure) {
     const Reach r = ReachOf(figure);
     return r.kind == Reach::Disc ? r.radius : -1;
-}
-
-bool OutOfReach(const CentreBox& centres, int32_t candidateRadius, const Reach& entry) {
-    const int64_t rc = candidateRadius;
-    switch (entry.kind) {
-    case Reach::Disc: {
-        const int64_t sum = rc + entry.radius;
-        if (DistanceSquared(centres, entry.centre) > sum * sum) return true;
-        for (int k = 0; k < entry.edges; ++k)
-            if (BoxOutside(entry.edge[k], centres, rc)) return true;
-        return false;
-    }
-    case Reach::HalfPlane:
-        return BoxOutside(entry.edge[0], centres, rc) && DistanceSquared(centres, entry.centre) > rc * rc &&
-               DistanceSquared(centres, entry.from) > rc * rc;
-    case Reach::Everywhere:
-        break;
-    }
-    return false;
 }

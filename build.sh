@@ -44,6 +44,15 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
+    # The model, the board tool and their tests again under the address and
+    # undefined-behaviour sanitizers, then a sweep of boards under them. The 2000-board
+    # sweep of the main build is left out here: a sanitized board takes several times longer.
+    cmake -S . -B build-asan -G Ninja -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_GUI=OFF \
+      -DPAZUNO_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-asan --parallel "$(nproc)" --target model_tests tools_tests pazuno-board
+    (cd build-asan/tests/model && ctest --output-on-failure --parallel "$(nproc)")
+    (cd build-asan/tests/tools && ctest --output-on-failure --parallel "$(nproc)" -E board_sweep_2000)
+    ./build-asan/tools/pazuno-board --check --seed 1 --count 300
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -2,9 +2,12 @@
 // tables it produces must not change by a single word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "Generate.h"
 #include "ModelFixture.h"
@@ -46,3 +49,92 @@ class FastSearchTest : public ModelTest {};
 // Two blocks far apart in the seed range: small seeds and seeds from the calendar clock.
 TEST_F(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, 150); }
 TEST_F(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) { ExpectSameBoards(1765000000, 150); }
+
+// Offsets looked up per rotation and radius stand in for sines, products and sums in 80
+// bits: every rotation of every kind at every radius a board uses, at centres where
+// truncation goes toward zero from both sides, and a few beyond the tables.
+TEST(OutlineTables, MatchExtendedArithmetic) {
+    struct Size {
+        int radius;
+        std::vector<TPoint> centres;
+    };
+    std::vector<Size> sizes;
+    for (int r = 0; r <= 100; ++r) sizes.push_back({r, {{0, 0}, {1, 2}, {r / 2, r / 3}, {r, r}, {479, 419}}});
+    sizes.push_back({101, {{240, 210}}});
+    sizes.push_back({250, {{0, 0}}});
+    sizes.push_back({30, {{-950, 2000}, {901, -901}}});
+    for (int sides = 4; sides <= 6; ++sides) {
+        for (const Size& s : sizes) {
+            for (const TPoint& c : s.centres) {
+                for (int degrees = 0; degrees < 360; ++degrees) {
+                    TFigure fast{}, plain{};
+                    for (TFigure* f : {&fast, &plain}) {
+                        f->Sides = sides;
+                        f->Radius = s.radius;
+                        f->CenterX = c.x;
+                        f->CenterY = c.y;
+                    }
+                    BuildOutlineRotated(fast, degrees);
+                    reference::BuildOutlineRotated(plain, degrees);
+                    ASSERT_EQ(Words(fast), Words(plain))
+                        << sides << " sides, radius " << s.radius << ", rotation " << degrees;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+std::vector<TFigure> WithWalls(std::vector<TFigure> figures) {
+    SetWalls();
+    figures.insert(figures.begin(), FigureTable, FigureTable + WallCount);
+    return figures;
+}
+
+// A hand-made table, then one PlaceFigure by the model and by the plain reference.
+void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, uint32_t seed, int radius) {
+    auto plain = std::make_unique<reference::Board>();
+    std::copy(table.begin(), table.end(), plain->table);
+    plain->count = static_cast<int>(table.size());
+    std::copy(table.begin(), table.end(), FigureTable);
+    FigureCount = static_cast<int>(table.size());
+
+    int fastRadius = radius, plainRadius = radius, white = 0;
+    SeedRandom(seed);
+    PlaceFigure(7, fastRadius, white);
+    reference::PlaceFigure(*plain, seed, 7, plainRadius);
+    ASSERT_EQ(FigureCount, plain->count) << what;
+    EXPECT_EQ(fastRadius, plainRadius) << what << ", seed " << seed << ", radius " << radius;
+    EXPECT_EQ(Words(FigureTable[FigureCount - 1]), Words(plain->table[plain->count - 1]))
+        << what << ", seed " << seed << ", radius " << radius;
+}
+
+}  // namespace
+
+// PlaceFigure works on whatever table it finds, not only on boards it filled itself:
+// figures of every size, collapsed polygons that reach everywhere, no walls at all,
+// figures far off the board.
+TEST_F(FastSearchTest, PlacementOnHandMadeTablesEqualsThePlainScan) {
+    const std::vector<TFigure> tables[] = {
+        WithWalls({Circle(240, 210, 150), Box(0, 0, 120), Polygon(6, 400, 350, 70, 17)}),
+        WithWalls({Polygon(4, 100, 100, 1, 0), Polygon(5, 300, 200, 2, 90), Polygon(6, 50, 380, 3, 45),
+                   Polygon(4, 420, 60, 0, 0), Circle(200, 300, 0)}),
+        {Circle(100, 100, 60), Rect(200, 0, 30, 420), Polygon(5, 380, 300, 90, 200)},
+        WithWalls({Circle(5000, -3000, 4000), Polygon(4, 240, 210, 2000, 10), Rect(-100, -100, 90, 90)}),
+    };
+    const char* what[] = {"large figures", "collapsed polygons", "no walls", "figures far off"};
+    for (size_t t = 0; t < std::size(tables); ++t)
+        for (uint32_t seed : {1u, 77u})
+            for (int radius : {30, 9, 4, 1}) ExpectSamePlacement(what[t], tables[t], seed, radius);
+}
+
+// A full board leaves only small gaps: radii shrink to where polygons no longer keep their
+// shape and the search has to ask every entry.
+TEST_F(FastSearchTest, PlacementOnFullBoardsEqualsThePlainScan) {
+    for (uint32_t seed : {5u, 6u}) {
+        GenerateBoard({}, seed);
+        const std::vector<TFigure> board(FigureTable, FigureTable + FigureCount);
+        for (int radius : {9, 6, 3}) ExpectSamePlacement("full board", board, seed, radius);
+    }
+}

@@ -75,7 +75,7 @@ const SineCosine& AngleSequence(int sides, int degrees) {
     return m;
 }
 
-void BuildOutlineRotated(TFigure& f, int degrees) {
+void OutlineRotated(TFigure& f, int degrees) {
     if (f.Sides == 0) {
         f.Outline[0] = CenterOf(f);
         return;
@@ -96,7 +96,7 @@ void BuildOutline(TFigure& f) {
         f.Outline[0] = CenterOf(f);
         return;
     }
-    BuildOutlineRotated(f, RandomBelow(360));
+    OutlineRotated(f, RandomBelow(360));
 }
 
 bool PointInOutline(const TFigure& f, TPoint p) {
@@ -167,7 +167,7 @@ void ScanForPlace(const Board& board, TFigure& candidate) {
         for (int x = 0; x < BoardWidth; ++x) {
             candidate.CenterX = x;
             candidate.CenterY = y;
-            BuildOutlineRotated(candidate, 0);
+            OutlineRotated(candidate, 0);
             if (!OverlapsTable(board, candidate)) return;
             if (freeX < 0 && FigureAt(board, {x, y}) == -1) freeX = x, freeY = y;
         }
@@ -175,11 +175,11 @@ void ScanForPlace(const Board& board, TFigure& candidate) {
     if (freeX >= 0) {
         candidate.CenterX = freeX;
         candidate.CenterY = freeY;
-        BuildOutlineRotated(candidate, 0);
+        OutlineRotated(candidate, 0);
     }
 }
 
-void PlaceFigure(Board& board, int number, int& radius) {
+void Place(Board& board, int number, int& radius) {
     const int kind = RandomBelow(4) + 3;
     TFigure candidate{};
     candidate.Number = number;
@@ -222,9 +222,16 @@ void GenerateBoard(uint32_t seed, Board& board) {
         const int j = RandomBelow(static_cast<uint32_t>(b));
         const int number = numbers[j];
         for (int k = j; k < remaining; ++k) numbers[k] = numbers[k + 1];
-        PlaceFigure(board, number, radius);
+        Place(board, number, radius);
         if (radius > 40) radius = radius * 100 / 150;
     }
 }
+
+void PlaceFigure(Board& board, uint32_t seed, int number, int& radius) {
+    state = seed;
+    Place(board, number, radius);
+}
+
+void BuildOutlineRotated(TFigure& figure, int degrees) { OutlineRotated(figure, degrees); }
 
 }  // namespace reference

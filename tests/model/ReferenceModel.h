@@ -19,4 +19,10 @@ struct Board {
 // Fills `board` the way generation with `seed` must: 4 walls and 100 figures.
 void GenerateBoard(uint32_t seed, Board& board);
 
+// One figure placed on `board` as it stands, drawing from `seed`.
+void PlaceFigure(Board& board, uint32_t seed, int number, int& radius);
+
+// The outline, sines and cosines and all, in 80-bit arithmetic.
+void BuildOutlineRotated(TFigure& figure, int degrees);
+
 }  // namespace reference

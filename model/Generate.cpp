@@ -1,8 +1,10 @@
 #include "Generate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "Geometry.h"
 #include "Overlap.h"
@@ -29,9 +31,8 @@ constexpr uint8_t NoHint = 0xFF;
 constexpr int HintedEntries = NoHint;
 // How far around a figure pixels may ask it first: beyond that the other entries are asked
 // in turn anyway, and a wider ring costs more to draw than it saves.
-constexpr int MaxHalo = 12;
+constexpr int MaxHalo = 16;
 constexpr int MaxHintRadius = 100;
-constexpr int MaxHintDistance = MaxHintRadius + MaxHalo;
 
 uint8_t askFirst[BoardHeight][BoardWidth];
 // Roughly how far the pixel lies outside the rim of the entry it asks first: 0 inside.
@@ -42,18 +43,48 @@ void ClearHints() {
     std::memset(gapToRim, UINT8_MAX, sizeof gapToRim);
 }
 
-// Whole square roots of squared distances, looked up: a figure's surroundings hold
+// Around a figure of radius r, how far each pixel of the square of side 2 (r + MaxHalo) + 1
+// centred on it lies outside its circumscribed circle, in whole pixels and at least 1 (the
+// pixels inside the figure get 0 from its outline); UINT8_MAX beyond the halo. The same for
+// every figure of that radius, so made once.
+struct Ring {
+    int outer = 0;
+    std::vector<uint8_t> gaps;  // row by row
+};
+
+const Ring& RingOf(int radius) {
+    static Ring rings[MaxHintRadius + 1];
+    Ring& ring = rings[radius];
+    if (!ring.gaps.empty()) return ring;
+    ring.outer = radius + MaxHalo;
+    const int side = 2 * ring.outer + 1;
+    ring.gaps.resize(static_cast<size_t>(side * side));
+    for (int dy = -ring.outer; dy <= ring.outer; ++dy)
+        for (int dx = -ring.outer; dx <= ring.outer; ++dx) {
+            const int d = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+            const int g = d < ring.outer ? std::max(1, d - radius + 1) : UINT8_MAX;
+            ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] = static_cast<uint8_t>(g);
+        }
+    return ring;
+}
+
+// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
+// Blocks of 16 pixels, which the compiler turns into vector instructions: a ring holds
 // thousands of pixels.
-const uint8_t* SquareRoots() {
-    static uint8_t roots[MaxHintDistance * MaxHintDistance];
-    static bool ready = false;
-    if (!ready) {
-        for (int r = 0; r < MaxHintDistance; ++r)
-            for (int v = r * r; v < (r + 1) * (r + 1) && v < MaxHintDistance * MaxHintDistance; ++v)
-                roots[v] = static_cast<uint8_t>(r);
-        ready = true;
+void TakeNearer16(const uint8_t* __restrict gaps, uint8_t* __restrict gap, uint8_t* __restrict hint,
+                  uint8_t index) {
+    for (int x = 0; x < 16; ++x) {
+        const uint8_t nearer = gaps[x] < gap[x] ? 0xFF : 0;
+        gap[x] = gaps[x] < gap[x] ? gaps[x] : gap[x];
+        hint[x] = static_cast<uint8_t>((index & nearer) | (hint[x] & ~nearer));
     }
-    return roots;
+}
+
+void TakeNearer(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, int count, uint8_t index) {
+    int x = 0;
+    for (; x + 16 <= count; x += 16) TakeNearer16(gaps + x, gap + x, hint + x, index);
+    for (; x < count; ++x)
+        if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
 }
 
 // The pixels of row y within distance `radius` of (cx, cy), clipped to the board.
@@ -83,40 +114,50 @@ bool PolygonRow(const TFigure& f, int y, int& left, int& right) {
     return left <= right;
 }
 
-// Pixels inside the figure ask it first; pixels around it, up to `halo` beyond its
+// Pixels inside the figure ask it first; pixels around it, up to MaxHalo beyond its
 // circumscribed circle, ask it first unless they lie nearer another figure's rim.
-void Hint(int index, int halo) {
+void Hint(int index) {
     const TFigure& f = FigureTable[index];
     if (index >= HintedEntries || f.Sides == 1 || f.Radius <= 0 || f.Radius > MaxHintRadius) return;
-    const int outer = f.Radius + (halo < MaxHalo ? halo : MaxHalo);
-    const uint8_t* roots = SquareRoots();
-    for (int y = f.CenterY - outer; y <= f.CenterY + outer; ++y) {
-        int left, right;
-        if (y < 0 || y >= BoardHeight || !DiscRow(f.CenterX, f.CenterY, outer, y, left, right)) continue;
-        uint8_t* hint = askFirst[y];
-        uint8_t* gap = gapToRim[y];
+    const Ring& ring = RingOf(f.Radius);
+    const int side = 2 * ring.outer + 1;
+    const int left = std::max(0, f.CenterX - ring.outer);
+    const int right = std::min(BoardWidth - 1, f.CenterX + ring.outer);
+    for (int y = std::max(0, f.CenterY - ring.outer); y <= std::min(BoardHeight - 1, f.CenterY + ring.outer); ++y) {
+        const uint8_t* gaps = &ring.gaps[static_cast<size_t>((y - f.CenterY + ring.outer) * side + left - f.CenterX + ring.outer)];
+        TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1, static_cast<uint8_t>(index));
         int inLeft, inRight;
         const bool inside = f.Sides == 0 ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, inLeft, inRight)
                                          : PolygonRow(f, y, inLeft, inRight);
-        if (inside) {
-            std::memset(hint + inLeft, index, static_cast<size_t>(inRight - inLeft + 1));
-            std::memset(gap + inLeft, 0, static_cast<size_t>(inRight - inLeft + 1));
-        } else {
-            inLeft = right + 1, inRight = right;
+        if (!inside) continue;
+        std::memset(askFirst[y] + inLeft, index, static_cast<size_t>(inRight - inLeft + 1));
+        std::memset(gapToRim[y] + inLeft, 0, static_cast<size_t>(inRight - inLeft + 1));
+    }
+}
+
+// Pixels near a wall ask it first unless they lie nearer a figure's rim. Only walls along
+// a row or a column get hints; any other would be asked in turn.
+void HintWall(int index) {
+    const Reach& r = reaches[index];
+    const EdgeLine& e = r.line;
+    if (r.kind != Reach::HalfPlane || e.length == 0 || (e.a != 0 && e.b != 0)) return;
+    const int band = MaxHalo;
+    // Board pixels lie on the outer side, s > 0, at distance s / length from the line.
+    auto gap = [&](int s) { return s > 0 && s <= band * e.length ? s / e.length + 1 : 0; };
+    if (e.b == 0) {
+        for (int x = 0; x < BoardWidth; ++x) {
+            const int g = gap(e.a * x - e.c);
+            if (g == 0) continue;
+            for (int y = 0; y < BoardHeight; ++y)
+                if (g < gapToRim[y][x]) gapToRim[y][x] = static_cast<uint8_t>(g), askFirst[y][x] = static_cast<uint8_t>(index);
         }
-        const int dy2 = (y - f.CenterY) * (y - f.CenterY);
-        auto around = [&](int from, int to) {
-            for (int x = from; x <= to; ++x) {
-                const int d2 = (x - f.CenterX) * (x - f.CenterX) + dy2;
-                if (d2 >= outer * outer) continue;
-                // At least 1: a pixel beside the inside rows is no nearer than that.
-                const int g = roots[d2] - f.Radius + 1;
-                const uint8_t within = static_cast<uint8_t>(g < 1 ? 1 : g);
-                if (within < gap[x]) gap[x] = within, hint[x] = static_cast<uint8_t>(index);
-            }
-        };
-        around(left, inLeft - 1);
-        around(inRight + 1, right);
+    } else {
+        for (int y = 0; y < BoardHeight; ++y) {
+            const int g = gap(e.b * y - e.c);
+            if (g == 0) continue;
+            for (int x = 0; x < BoardWidth; ++x)
+                if (g < gapToRim[y][x]) gapToRim[y][x] = static_cast<uint8_t>(g), askFirst[y][x] = static_cast<uint8_t>(index);
+        }
     }
 }
 
@@ -125,11 +166,14 @@ bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y 
 int AskFirst(TPoint centre) { return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint; }
 
 // Makes reaches and hints anew from the table as it stands.
-void Survey(int halo) {
+void Survey() {
     ClearHints();
     for (int i = 0; i < FigureCount; ++i) {
         reaches[i] = ReachOf(FigureTable[i]);
-        Hint(i, halo);
+        if (FigureTable[i].Sides == 1 && i < HintedEntries)
+            HintWall(i);
+        else
+            Hint(i);
     }
 }
 
@@ -145,10 +189,6 @@ bool OverlapsTable(const TFigure& candidate, int first) {
     }
     return false;
 }
-
-// The largest reach a candidate of this radius can have: that of a circle, or of a polygon
-// whose truncated vertices stray outward.
-int32_t ReachOfRadius(int radius) { return radius + ReachBeyondRadius; }
 
 // Last resort once even the smallest radius has failed a full round of random centres:
 // try every centre in reading order at rotation 0, drawing nothing. If none fits, the
@@ -177,7 +217,7 @@ void Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
     FigureTable[FigureCount] = candidate;
     FigureCount = FigureCount + 1;
     reaches[FigureCount - 1] = ReachOf(candidate);
-    Hint(FigureCount - 1, ReachOfRadius(candidate.Radius));
+    Hint(FigureCount - 1);
     if (hooks.placed) hooks.placed(FigureTable[FigureCount - 1], white);
     white = white ^ 1;
 }
@@ -234,7 +274,7 @@ void GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
     int remaining = FiguresPerBoard;
     int radius = 100;
     int white = Random15() & 1;
-    Survey(ReachOfRadius(radius));
+    Survey();
 
     for (int n = 0; n < FiguresPerBoard; ++n) {
         const int b = remaining;
@@ -252,6 +292,6 @@ void GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
 
 void PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
     // The caller may have filled the table by hand: survey it as it stands.
-    Survey(ReachOfRadius(radius < SmallestRadius ? SmallestRadius : radius));
+    Survey();
     PlaceSurveyed(number, radius, white, hooks);
 }

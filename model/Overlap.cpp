@@ -1,6 +1,7 @@
 #include "Overlap.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Geometry.h"
@@ -21,11 +22,22 @@ int EdgeOutside(const TFigure& r, TPoint p, int start) {
     return -1;
 }
 
-// Centre or any vertex of t inside r.
+// The vertex of t nearest the centre of r: the likeliest to be inside it.
+int NearestVertex(const TFigure& t, const TFigure& r) {
+    int nearest = 0;
+    int64_t least = INT64_MAX;
+    for (int m = 0; m < t.Sides; ++m) {
+        const int64_t d = DistanceSquared(t.Outline[m], CenterOf(r));
+        if (d < least) least = d, nearest = m;
+    }
+    return nearest;
+}
+
+// Centre or any vertex of t inside r. The vertices are asked from the nearest round.
 bool AnyPointInside(const TFigure& t, const TFigure& r) {
     int edge = EdgeOutside(r, CenterOf(t), 0);
     if (edge < 0) return true;
-    for (int m = 0; m < t.Sides; ++m)
+    for (int j = 0, m = NearestVertex(t, r); j < t.Sides; ++j, m = m + 1 == t.Sides ? 0 : m + 1)
         if ((edge = EdgeOutside(r, t.Outline[m], edge)) < 0) return true;
     return false;
 }

@@ -177,10 +177,9 @@ void Survey() {
     }
 }
 
-// Does any table entry overlap the candidate? The one question generation asks. `first`
-// is AskFirst of its centre.
-bool OverlapsTable(const TFigure& candidate, int first) {
-    if (first < FigureCount && FiguresOverlap(candidate, FigureTable[first])) return true;
+// The entries after the one asked first, newest first, those out of reach skipped. Out of
+// line: rarely needed, and its registers would weigh on every attempt.
+[[gnu::noinline]] bool OverlapsOthers(const TFigure& candidate, int first) {
     const TPoint centre = CenterOf(candidate);
     const int32_t reach = ReachRadiusOfBuilt(candidate);
     for (int i = FigureCount - 1; i >= 0; --i) {
@@ -188,6 +187,13 @@ bool OverlapsTable(const TFigure& candidate, int first) {
         if (FiguresOverlap(candidate, FigureTable[i])) return true;
     }
     return false;
+}
+
+// Does any table entry overlap the candidate? The one question generation asks. `first`
+// is AskFirst of its centre.
+bool OverlapsTable(const TFigure& candidate, int first) {
+    if (first < FigureCount && FiguresOverlap(candidate, FigureTable[first])) return true;
+    return OverlapsOthers(candidate, first);
 }
 
 // Last resort once even the smallest radius has failed a full round of random centres:

@@ -101,15 +101,15 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-const VertexOffsets* OffsetsOf(int sides, int radius) {
-    static VertexOffsets table[TabledKinds][MaxTabledRadius + 1][360];
-    static bool ready[TabledKinds][MaxTabledRadius + 1];
-    VertexOffsets* rotations = table[sides - FirstTabledSides][radius];
-    if (ready[sides - FirstTabledSides][radius]) return rotations;
+VertexOffsets offsetTable[TabledKinds][MaxTabledRadius + 1][360];
+bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
+
+// Made once per kind and radius, out of the way of the lookups.
+[[gnu::noinline]] void MakeOffsets(int sides, int radius) {
     const AngleSines* sines = SinesOf(sides);
     const long double r = radius;
     for (int degrees = 0; degrees < 360; ++degrees) {
-        VertexOffsets& v = rotations[degrees];
+        VertexOffsets& v = offsetTable[sides - FirstTabledSides][radius][degrees];
         v = {};
         for (int i = 0; i < sides; ++i) {
             // The same products as ExtendedOutline forms; -(cos * r) is exact, and c - q
@@ -123,13 +123,21 @@ const VertexOffsets* OffsetsOf(int sides, int radius) {
             v.extended = v.extended || !x.safe || !y.safe;
         }
     }
-    ready[sides - FirstTabledSides][radius] = true;
-    return rotations;
+    offsetsReady[sides - FirstTabledSides][radius] = true;
 }
+
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
     return sum < 0 ? sum + ((fractionalBits >> i) & 1) : sum;
+}
+
+// Near the top or left edge some sums may be negative and truncate upward.
+[[gnu::noinline]] void NearZeroOutline(TFigure& f, const VertexOffsets& v) {
+    for (int i = 0; i < f.Sides; ++i)
+        f.Outline[i] = {TabledCoordinate(f.CenterX, v.x[i], v.fractionalX, i),
+                        TabledCoordinate(f.CenterY, v.y[i], v.fractionalY, i)};
+    f.Outline[f.Sides] = f.Outline[0];
 }
 
 bool Tabled(const TFigure& f, int degrees) {
@@ -137,6 +145,11 @@ bool Tabled(const TFigure& f, int degrees) {
            f.Radius <= MaxTabledRadius && degrees >= 0 && degrees < 360 &&
            f.CenterX >= -MaxTabledCentre && f.CenterX <= MaxTabledCentre &&
            f.CenterY >= -MaxTabledCentre && f.CenterY <= MaxTabledCentre;
+}
+
+[[gnu::noinline]] void MakeOffsetsAndBuild(TFigure& figure, int degrees) {
+    MakeOffsets(figure.Sides, figure.Radius);
+    BuildOutlineRotated(figure, degrees);
 }
 
 }  // namespace
@@ -155,12 +168,15 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
         return;
     }
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
-    const VertexOffsets& v = OffsetsOf(figure.Sides, figure.Radius)[degrees];
+    const int kind = figure.Sides - FirstTabledSides;
+    // Every way out of here but the loop below is a tail call: nothing to save on entry.
+    if (!offsetsReady[kind][figure.Radius]) return MakeOffsetsAndBuild(figure, degrees);
+    const VertexOffsets& v = offsetTable[kind][figure.Radius][degrees];
     if (v.extended) return ExtendedOutline(figure, degrees);
-    for (int i = 0; i < figure.Sides; ++i) {
-        figure.Outline[i].x = TabledCoordinate(figure.CenterX, v.x[i], v.fractionalX, i);
-        figure.Outline[i].y = TabledCoordinate(figure.CenterY, v.y[i], v.fractionalY, i);
-    }
+    const int32_t cx = figure.CenterX, cy = figure.CenterY;
+    if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);
+    // floor(p) >= -Radius: no sum is negative, so none needs the +1.
+    for (int i = 0; i < figure.Sides; ++i) figure.Outline[i] = {cx + v.x[i], cy + v.y[i]};
     figure.Outline[figure.Sides] = figure.Outline[0];
 }
 

@@ -17,7 +17,9 @@ bool CirclesOverlap(const TFigure& a, const TFigure& b) {
 // when p is inside r. Where the search starts changes nothing but its length: a point
 // near the last one tested is usually outside the same edge.
 int EdgeOutside(const TFigure& r, TPoint p, int start) {
-    for (int j = 0, k = start; j < r.Sides; ++j, k = k + 1 == r.Sides ? 0 : k + 1)
+    for (int k = start; k < r.Sides; ++k)
+        if (!OnInnerSide(r.Outline[k], r.Outline[k + 1], p)) return k;
+    for (int k = 0; k < start; ++k)
         if (!OnInnerSide(r.Outline[k], r.Outline[k + 1], p)) return k;
     return -1;
 }
@@ -68,14 +70,19 @@ bool RimCrossesEdge(TPoint k, int32_t r, TPoint v0, TPoint v1) {
     return OnInnerSide(v0, v1, q);
 }
 
+// Out of line: the float arithmetic needs registers the cheaper rules do not.
+[[gnu::noinline]] bool RimCrossesAnyEdge(TPoint k, int32_t r, const TFigure& p) {
+    for (int i = 0; i < p.Sides; ++i)
+        if (RimCrossesEdge(k, r, p.Outline[i], p.Outline[i + 1])) return true;
+    return false;
+}
+
 bool CirclePolygonOverlap(const TFigure& circle, const TFigure& p) {
     const TPoint k = CenterOf(circle);
     for (int i = 0; i < p.Sides; ++i)
         if (CloserThan(p.Outline[i], k, circle.Radius)) return true;
     if (PointInOutline(p, k)) return true;
-    for (int i = 0; i < p.Sides; ++i)
-        if (RimCrossesEdge(k, circle.Radius, p.Outline[i], p.Outline[i + 1])) return true;
-    return false;
+    return RimCrossesAnyEdge(k, circle.Radius, p);
 }
 
 } // namespace

@@ -129,7 +129,8 @@ bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
-    return sum < 0 ? sum + ((fractionalBits >> i) & 1) : sum;
+    const int32_t negative = sum < 0;  // no branch: near the edge it goes either way
+    return sum + (negative & (fractionalBits >> i));
 }
 
 // Near the top or left edge some sums may be negative and truncate upward.

@@ -32,7 +32,8 @@ void BM_GenerateBoard(benchmark::State& state) {
     }
     const double attempts = static_cast<double>(PlacementAttempts() - attemptsBefore);
     state.counters["attempts/s"] = benchmark::Counter(attempts, benchmark::Counter::kIsRate);
-    state.counters["attempts/board"] = benchmark::Counter(attempts, benchmark::Counter::kAvgIterations);
+    state.counters["attempts/board"] =
+        benchmark::Counter(attempts, benchmark::Counter::kAvgIterations);
     std::nth_element(boardSeconds.begin(), boardSeconds.begin() + boardSeconds.size() / 2,
                      boardSeconds.end());
     state.counters["median_ms"] = boardSeconds[boardSeconds.size() / 2] * 1e3;
@@ -59,7 +60,8 @@ std::vector<TFigure> MakePairs(Pairs kinds, int count) {
     for (int n = 0; n < count; ++n) {
         const bool mixed = kinds == Mixed;
         const bool aRound = kinds == Circles || (mixed && RandomBelow(2) == 0);
-        const bool bRound = kinds == Circles || (kinds == CircleAndPolygon) || (mixed && RandomBelow(2) == 0);
+        const bool bRound =
+            kinds == Circles || (kinds == CircleAndPolygon) || (mixed && RandomBelow(2) == 0);
         const TFigure a = RandomFigure(aRound, 100 + RandomBelow(280), 100 + RandomBelow(220));
         const int reach = a.Radius + 60;
         const TFigure b = RandomFigure(bRound, a.CenterX - reach + RandomBelow(2 * reach),
@@ -79,7 +81,8 @@ void BM_FiguresOverlap(benchmark::State& state) {
         i = (i + 2) % pairs.size();
     }
     benchmark::DoNotOptimize(overlaps);
-    state.counters["overlapping"] = static_cast<double>(overlaps) / static_cast<double>(state.iterations());
+    state.counters["overlapping"] =
+        static_cast<double>(overlaps) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FiguresOverlap)
     ->ArgName("case")

@@ -31,7 +31,7 @@ constexpr uint8_t NoHint = 0xFF;
 constexpr int HintedEntries = NoHint;
 // How far around a figure pixels may ask it first: beyond that the other entries are asked
 // in turn anyway, and a wider ring costs more to draw than it saves.
-constexpr int MaxHalo = 16;
+constexpr int MaxHalo = 20;
 constexpr int MaxHintRadius = 100;
 
 uint8_t askFirst[BoardHeight][BoardWidth];
@@ -63,7 +63,8 @@ const Ring& RingOf(int radius) {
         for (int dx = -ring.outer; dx <= ring.outer; ++dx) {
             const int d = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
             const int g = d < ring.outer ? std::max(1, d - radius + 1) : UINT8_MAX;
-            ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] = static_cast<uint8_t>(g);
+            ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] =
+                static_cast<uint8_t>(g);
         }
     return ring;
 }
@@ -123,12 +124,17 @@ void Hint(int index) {
     const int side = 2 * ring.outer + 1;
     const int left = std::max(0, f.CenterX - ring.outer);
     const int right = std::min(BoardWidth - 1, f.CenterX + ring.outer);
-    for (int y = std::max(0, f.CenterY - ring.outer); y <= std::min(BoardHeight - 1, f.CenterY + ring.outer); ++y) {
-        const uint8_t* gaps = &ring.gaps[static_cast<size_t>((y - f.CenterY + ring.outer) * side + left - f.CenterX + ring.outer)];
-        TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1, static_cast<uint8_t>(index));
+    if (left > right) return;  // off the board
+    for (int y = std::max(0, f.CenterY - ring.outer);
+         y <= std::min(BoardHeight - 1, f.CenterY + ring.outer); ++y) {
+        const uint8_t* gaps = &ring.gaps[static_cast<size_t>((y - f.CenterY + ring.outer) * side +
+                                                             left - f.CenterX + ring.outer)];
+        TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1,
+                   static_cast<uint8_t>(index));
         int inLeft, inRight;
-        const bool inside = f.Sides == 0 ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, inLeft, inRight)
-                                         : PolygonRow(f, y, inLeft, inRight);
+        const bool inside = f.Sides == 0
+                                ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, inLeft, inRight)
+                                : PolygonRow(f, y, inLeft, inRight);
         if (!inside) continue;
         std::memset(askFirst[y] + inLeft, index, static_cast<size_t>(inRight - inLeft + 1));
         std::memset(gapToRim[y] + inLeft, 0, static_cast<size_t>(inRight - inLeft + 1));
@@ -149,14 +155,18 @@ void HintWall(int index) {
             const int g = gap(e.a * x - e.c);
             if (g == 0) continue;
             for (int y = 0; y < BoardHeight; ++y)
-                if (g < gapToRim[y][x]) gapToRim[y][x] = static_cast<uint8_t>(g), askFirst[y][x] = static_cast<uint8_t>(index);
+                if (g < gapToRim[y][x])
+                    gapToRim[y][x] = static_cast<uint8_t>(g),
+                    askFirst[y][x] = static_cast<uint8_t>(index);
         }
     } else {
         for (int y = 0; y < BoardHeight; ++y) {
             const int g = gap(e.b * y - e.c);
             if (g == 0) continue;
             for (int x = 0; x < BoardWidth; ++x)
-                if (g < gapToRim[y][x]) gapToRim[y][x] = static_cast<uint8_t>(g), askFirst[y][x] = static_cast<uint8_t>(index);
+                if (g < gapToRim[y][x])
+                    gapToRim[y][x] = static_cast<uint8_t>(g),
+                    askFirst[y][x] = static_cast<uint8_t>(index);
         }
     }
 }
@@ -262,7 +272,7 @@ void PlaceSurveyed(int number, int& radius, int& white, const BoardHooks& hooks)
     Store(candidate, white, hooks);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t CalendarSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 

@@ -6,7 +6,9 @@ namespace {
 
 // The angle is formed in double and only then rounded to float; the step too. The angle
 // then accumulates in float, never recomputed from the vertex index.
-float FirstAngle(int degrees) { return static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)); }
+float FirstAngle(int degrees) {
+    return static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180));
+}
 float AngleStep(int sides) { return static_cast<float>(2 * 3.141592653589793 / sides); }
 
 // The outline the slow way, for any radius, centre and rotation: sines and cosines in
@@ -125,7 +127,6 @@ bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
     }
     offsetsReady[sides - FirstTabledSides][radius] = true;
 }
-
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;

@@ -85,7 +85,7 @@ bool CirclePolygonOverlap(const TFigure& circle, const TFigure& p) {
     return RimCrossesAnyEdge(k, circle.Radius, p);
 }
 
-} // namespace
+}  // namespace
 
 bool FiguresOverlap(const TFigure& a, const TFigure& b) {
     const bool aRound = a.Sides == 0;
@@ -166,7 +166,9 @@ bool Modest(const TFigure& f) {
 
 Reach ReachOf(const TFigure& figure) {
     if (!Modest(figure)) return {};
-    if (figure.Sides == 0) return figure.Radius >= 0 ? DiscReach(CenterOf(figure), figure.Radius + ReachBeyondRadius) : Reach{};
+    if (figure.Sides == 0)
+        return figure.Radius >= 0 ? DiscReach(CenterOf(figure), figure.Radius + ReachBeyondRadius)
+                                  : Reach{};
     if (figure.Sides == 1) {
         Reach r;
         r.kind = Reach::HalfPlane;

@@ -95,13 +95,13 @@ inline bool DiscOutside(const EdgeLine& e, TPoint c, int64_t r) {
 inline bool OutOfReach(TPoint c, int32_t candidateRadius, const Reach& entry) {
     const int64_t rc = candidateRadius;
     switch (entry.kind) {
-    case Reach::Disc:
-        return DistanceSquared(c, entry.centre) > (rc + entry.radius) * (rc + entry.radius);
-    case Reach::HalfPlane:
-        return DiscOutside(entry.line, c, rc) && DistanceSquared(c, entry.centre) > rc * rc &&
-               DistanceSquared(c, entry.from) > rc * rc;
-    case Reach::Everywhere:
-        break;
+        case Reach::Disc:
+            return DistanceSquared(c, entry.centre) > (rc + entry.radius) * (rc + entry.radius);
+        case Reach::HalfPlane:
+            return DiscOutside(entry.line, c, rc) && DistanceSquared(c, entry.centre) > rc * rc &&
+                   DistanceSquared(c, entry.from) > rc * rc;
+        case Reach::Everywhere:
+            break;
     }
     return false;
 }

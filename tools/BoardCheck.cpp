@@ -11,7 +11,8 @@ std::string Entry(int i) { return "entry " + std::to_string(i); }
 
 std::string CheckCount() {
     if (FigureCount != WallCount + FiguresPerBoard)
-        return std::to_string(FigureCount) + " entries instead of " + std::to_string(WallCount + FiguresPerBoard);
+        return std::to_string(FigureCount) + " entries instead of " +
+               std::to_string(WallCount + FiguresPerBoard);
     for (int i = 0; i < WallCount; ++i)
         if (FigureTable[i].Sides != 1) return Entry(i) + " is no wall";
     for (int i = WallCount; i < FigureCount; ++i)
@@ -24,14 +25,17 @@ std::string CheckNumbers() {
     for (int i = WallCount; i < FigureCount; ++i) {
         const int n = FigureTable[i].Number;
         if (n < 1 || n > FiguresPerBoard) return Entry(i) + " has number " + std::to_string(n);
-        if (seen[n]) return "number " + std::to_string(n) + " on entries " + std::to_string(seen[n]) + " and " + std::to_string(i);
+        if (seen[n])
+            return "number " + std::to_string(n) + " on entries " + std::to_string(seen[n]) +
+                   " and " + std::to_string(i);
         seen[n] = i;
     }
     return {};
 }
 
 std::string CheckRadii() {
-    if (FigureTable[WallCount].Radius > 100) return "first radius " + std::to_string(FigureTable[WallCount].Radius);
+    if (FigureTable[WallCount].Radius > 100)
+        return "first radius " + std::to_string(FigureTable[WallCount].Radius);
     for (int i = WallCount + 1; i < FigureCount; ++i)
         if (FigureTable[i].Radius > FigureTable[i - 1].Radius)
             return "radius grows from " + std::to_string(FigureTable[i - 1].Radius) + " to " +
@@ -40,7 +44,8 @@ std::string CheckRadii() {
 }
 
 std::string CheckColours(const std::vector<int>& colours) {
-    if (colours.size() != FiguresPerBoard) return std::to_string(colours.size()) + " figures painted";
+    if (colours.size() != FiguresPerBoard)
+        return std::to_string(colours.size()) + " figures painted";
     for (size_t i = 0; i < colours.size(); ++i) {
         if (colours[i] != 0 && colours[i] != 1) return "colour " + std::to_string(colours[i]);
         if (i > 0 && colours[i] == colours[i - 1])
@@ -53,7 +58,8 @@ std::string CheckOverlaps() {
     for (int k = WallCount; k < FigureCount; ++k)
         for (int i = 0; i < k; ++i)
             if (FiguresOverlap(FigureTable[k], FigureTable[i]))
-                return Entry(k) + (i < WallCount ? " overlaps wall " : " overlaps entry ") + std::to_string(i);
+                return Entry(k) + (i < WallCount ? " overlaps wall " : " overlaps entry ") +
+                       std::to_string(i);
     return {};
 }
 
@@ -64,7 +70,8 @@ bool Clickable(int index) {
     if (FigureAt(CenterOf(f)) == index) return true;
     for (int y = f.CenterY - f.Radius; y <= f.CenterY + f.Radius; ++y)
         for (int x = f.CenterX - f.Radius; x <= f.CenterX + f.Radius; ++x)
-            if (x >= 0 && y >= 0 && x < BoardWidth && y < BoardHeight && FigureAt({x, y}) == index) return true;
+            if (x >= 0 && y >= 0 && x < BoardWidth && y < BoardHeight && FigureAt({x, y}) == index)
+                return true;
     return false;
 }
 

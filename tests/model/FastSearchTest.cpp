@@ -37,7 +37,8 @@ void ExpectSameBoards(uint32_t firstSeed, int count) {
         ASSERT_EQ(FigureCount, plain->count) << "seed " << seed;
         ASSERT_EQ(firstWhite, plain->firstWhite) << "seed " << seed;
         for (int i = 0; i < FigureCount; ++i)
-            ASSERT_EQ(Words(FigureTable[i]), Words(plain->table[i])) << "seed " << seed << ", entry " << i;
+            ASSERT_EQ(Words(FigureTable[i]), Words(plain->table[i]))
+                << "seed " << seed << ", entry " << i;
         ASSERT_EQ(std::memcmp(FigureTable, plain->table, sizeof(TFigure) * FigureCount), 0);
     }
 }
@@ -59,7 +60,8 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
         std::vector<TPoint> centres;
     };
     std::vector<Size> sizes;
-    for (int r = 0; r <= 100; ++r) sizes.push_back({r, {{0, 0}, {1, 2}, {r / 2, r / 3}, {r, r}, {479, 419}}});
+    for (int r = 0; r <= 100; ++r)
+        sizes.push_back({r, {{0, 0}, {1, 2}, {r / 2, r / 3}, {r, r}, {479, 419}}});
     sizes.push_back({101, {{240, 210}}});
     sizes.push_back({250, {{0, 0}}});
     sizes.push_back({30, {{-950, 2000}, {901, -901}}});
@@ -93,7 +95,8 @@ std::vector<TFigure> WithWalls(std::vector<TFigure> figures) {
 }
 
 // A hand-made table, then one PlaceFigure by the model and by the plain reference.
-void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, uint32_t seed, int radius) {
+void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, uint32_t seed,
+                         int radius) {
     auto plain = std::make_unique<reference::Board>();
     std::copy(table.begin(), table.end(), plain->table);
     plain->count = static_cast<int>(table.size());
@@ -118,10 +121,11 @@ void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, ui
 TEST_F(FastSearchTest, PlacementOnHandMadeTablesEqualsThePlainScan) {
     const std::vector<TFigure> tables[] = {
         WithWalls({Circle(240, 210, 150), Box(0, 0, 120), Polygon(6, 400, 350, 70, 17)}),
-        WithWalls({Polygon(4, 100, 100, 1, 0), Polygon(5, 300, 200, 2, 90), Polygon(6, 50, 380, 3, 45),
-                   Polygon(4, 420, 60, 0, 0), Circle(200, 300, 0)}),
+        WithWalls({Polygon(4, 100, 100, 1, 0), Polygon(5, 300, 200, 2, 90),
+                   Polygon(6, 50, 380, 3, 45), Polygon(4, 420, 60, 0, 0), Circle(200, 300, 0)}),
         {Circle(100, 100, 60), Rect(200, 0, 30, 420), Polygon(5, 380, 300, 90, 200)},
-        WithWalls({Circle(5000, -3000, 4000), Polygon(4, 240, 210, 2000, 10), Rect(-100, -100, 90, 90)}),
+        WithWalls(
+            {Circle(5000, -3000, 4000), Polygon(4, 240, 210, 2000, 10), Rect(-100, -100, 90, 90)}),
     };
     const char* what[] = {"large figures", "collapsed polygons", "no walls", "figures far off"};
     for (size_t t = 0; t < std::size(tables); ++t)

@@ -40,7 +40,8 @@ TEST(Reach, OutOfReachNeverHidesAnOverlap) {
     entries.push_back(Box(300, 50, 1));
     int skipped = 0, overlapping = 0;
     for (int n = 0; n < 200000; ++n) {
-        const TFigure candidate = Built(KindFromDraw(), RandomBelow(480), RandomBelow(420), 1 + RandomBelow(40));
+        const TFigure candidate =
+            Built(KindFromDraw(), RandomBelow(480), RandomBelow(420), 1 + RandomBelow(40));
         const int32_t reach = ReachRadiusOfBuilt(candidate);
         TFigure entry;
         if (n % 8 == 0) {
@@ -50,16 +51,18 @@ TEST(Reach, OutOfReachNeverHidesAnOverlap) {
             const int r = RandomBelow(60);
             const int apart = std::max(0, candidate.Radius + r + RandomBelow(9) - 4);
             const int dx = RandomBelow(static_cast<uint32_t>(2 * apart + 1)) - apart;
-            const int dy = (RandomBelow(2) ? 1 : -1) * static_cast<int>(std::sqrt(double(apart * apart - dx * dx)));
+            const int dy = (RandomBelow(2) ? 1 : -1) *
+                           static_cast<int>(std::sqrt(double(apart * apart - dx * dx)));
             entry = Built(KindFromDraw(), candidate.CenterX + dx, candidate.CenterY + dy, r);
         }
         const bool overlap = FiguresOverlap(candidate, entry);
         overlapping += overlap;
         if (reach < 0 || !OutOfReach(CenterOf(candidate), reach, ReachOf(entry))) continue;
         ++skipped;
-        ASSERT_FALSE(overlap) << "pair " << n << ": candidate " << candidate.Sides << " sides, radius "
-                              << candidate.Radius << " at (" << candidate.CenterX << ", " << candidate.CenterY
-                              << "); entry " << entry.Sides << " sides, radius " << entry.Radius << " at ("
+        ASSERT_FALSE(overlap) << "pair " << n << ": candidate " << candidate.Sides
+                              << " sides, radius " << candidate.Radius << " at ("
+                              << candidate.CenterX << ", " << candidate.CenterY << "); entry "
+                              << entry.Sides << " sides, radius " << entry.Radius << " at ("
                               << entry.CenterX << ", " << entry.CenterY << ")";
     }
     // The pairs straddle the border: many are skipped, many overlap.
@@ -78,8 +81,10 @@ TEST(Reach, BuiltPolygonsFromRadiusEightStayConvex) {
                 for (int degrees = 0; degrees < 360; ++degrees) {
                     const TFigure f = Polygon(sides, c.x, c.y, radius, degrees);
                     const Reach r = ReachOf(f);
-                    ASSERT_EQ(r.kind, Reach::Disc) << sides << " sides, radius " << radius << ", rotation " << degrees;
-                    ASSERT_LE(r.radius, ReachRadiusOfBuilt(f)) << sides << " sides, radius " << radius;
+                    ASSERT_EQ(r.kind, Reach::Disc)
+                        << sides << " sides, radius " << radius << ", rotation " << degrees;
+                    ASSERT_LE(r.radius, ReachRadiusOfBuilt(f))
+                        << sides << " sides, radius " << radius;
                 }
 }
 

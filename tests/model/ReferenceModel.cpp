@@ -14,7 +14,9 @@ int Random15() {
     return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
-int RandomBelow(uint32_t n) { return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15); }
+int RandomBelow(uint32_t n) {
+    return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
+}
 
 bool OnInnerSide(TPoint a, TPoint b, TPoint p) {
     return !((b.x - a.x) * (p.y - a.y) < (b.y - a.y) * (p.x - a.x));
@@ -142,7 +144,8 @@ bool CirclePolygonOverlap(const TFigure& circle, const TFigure& p) {
 }
 
 bool FiguresOverlap(const TFigure& a, const TFigure& b) {
-    if (a.Sides == 0 && b.Sides == 0) return IntegerDistance(CenterOf(a), CenterOf(b)) < a.Radius + b.Radius;
+    if (a.Sides == 0 && b.Sides == 0)
+        return IntegerDistance(CenterOf(a), CenterOf(b)) < a.Radius + b.Radius;
     if (a.Sides != 0 && b.Sides != 0) return AnyPointInside(a, b) || AnyPointInside(b, a);
     return a.Sides == 0 ? CirclePolygonOverlap(a, b) : CirclePolygonOverlap(b, a);
 }

@@ -16,7 +16,8 @@ namespace {
 constexpr int BoardSeeds = 200;
 
 // Time per board is the mean over the seeds; the median over the seeds, and the placement
-// attempts (the unit of work: one candidate drawn and tested), are counters.
+// attempts (the unit of work: one candidate drawn and tested), are counters. The first
+// board of a process also makes the outline tables; the median does not see that.
 void BM_GenerateBoard(benchmark::State& state) {
     std::vector<double> boardSeconds;
     boardSeconds.reserve(BoardSeeds);

@@ -4,9 +4,9 @@
 
 TFigure FigureTable[FigureCapacity];
 int FigureCount = 0;
+uint32_t RandomSeedState = 0;
 
 namespace {
-uint32_t state = 0;
 
 struct Wall {
     int32_t cx, cy;
@@ -37,18 +37,6 @@ void SetWalls() {
     FigureCount = WallCount;
 }
 
-void SeedRandom(uint32_t seed) { state = seed; }
-
-uint32_t RandomState() { return state; }
-
-int Random15() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
-
-int RandomBelow(uint32_t n) {
-    return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
-}
 
 int32_t Distance(TPoint a, TPoint b) {
     const int32_t dx = a.x - b.x;

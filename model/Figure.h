@@ -36,12 +36,19 @@ extern int FigureCount;
 // Entries 0..3 become half-planes just outside the board; FigureCount becomes 4.
 void SetWalls();
 
-// 32-bit linear congruential source; Random15 yields 0..32767.
-void SeedRandom(uint32_t seed);
-int Random15();
+// 32-bit linear congruential source; Random15 yields 0..32767. Inline: a board takes
+// half a million draws.
+extern uint32_t RandomSeedState;
+inline void SeedRandom(uint32_t seed) { RandomSeedState = seed; }
+inline uint32_t RandomState() { return RandomSeedState; }
+inline int Random15() {
+    RandomSeedState = RandomSeedState * 22695477u + 1u;
+    return static_cast<int>((RandomSeedState >> 16) & 0x7FFFu);
+}
 // A draw scaled to n (n <= 480): (Random15() * n) >> 15, so 0..n-1.
-int RandomBelow(uint32_t n);
-uint32_t RandomState();
+inline int RandomBelow(uint32_t n) {
+    return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
+}
 
 // Rounds toward zero, as a cast does: 2.9 -> 2, -0.5 -> 0, -1.7 -> -1.
 inline int32_t Truncate(long double v) { return static_cast<int32_t>(v); }

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <memory>
 
 #include "BoardImages.h"
 #include "Fonts.h"
@@ -12,15 +11,16 @@
 
 namespace {
 
-// Fonts need a QGuiApplication; one serves every benchmark of the run.
+// Fonts need a QGuiApplication; one serves every benchmark of the run. It is never
+// destroyed: at static destruction Qt's own globals may already be gone, and tearing the
+// application down then crashes the run on its way out.
 void EnsureGuiApplication() {
-    static std::unique_ptr<QGuiApplication> app;
     if (QGuiApplication::instance()) return;
     UseOffscreenWhenHeadless();
     static int argc = 1;
     static char name[] = "pazuno-bench";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    new QGuiApplication(argc, argv);
     InstallFontSubstitutes();
 }
 

@@ -171,6 +171,35 @@ void HintWall(int index) {
     }
 }
 
+// Centres that lose for certain, found without the outline or an overlap test: inside a
+// placed polygon every candidate overlaps it (its centre is inside: the centre test of
+// two polygons, or a circle's centre inside a polygon); strictly within a placed circle's
+// radius a circle candidate overlaps it (the distance is below that radius, so below the
+// sum of both). Late in a board most random centres fall there.
+constexpr uint8_t InPolygon = 1;
+constexpr uint8_t InCircle = 2;
+uint8_t sureLoss[BoardHeight][BoardWidth];
+
+uint8_t LosingFor(const TFigure& candidate) {
+    return candidate.Sides == 0 ? InPolygon | InCircle : InPolygon;
+}
+
+// The points a figure counts as inside form a convex set (an intersection of closed
+// half-planes, or a disc), so a row span whose two ends are inside lies inside whole: only
+// the ends are asked, whatever shape the outline has.
+void MarkSureLoss(const TFigure& f) {
+    if (f.Sides == 1 || f.Radius <= 0) return;
+    const uint8_t bit = f.Sides == 0 ? InCircle : InPolygon;
+    const int reach = f.Radius + 1;  // truncated vertices stray by less than a pixel
+    for (int y = std::max(0, f.CenterY - reach); y <= std::min(BoardHeight - 1, f.CenterY + reach); ++y) {
+        int left, right;
+        const bool span = f.Sides == 0 ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, left, right)
+                                       : PolygonRow(f, y, left, right);
+        if (!span || !PointInFigure(f, {left, y}) || !PointInFigure(f, {right, y})) continue;
+        for (int x = left; x <= right; ++x) sureLoss[y][x] |= bit;
+    }
+}
+
 bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y < BoardHeight; }
 
 int AskFirst(TPoint centre) { return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint; }
@@ -178,7 +207,9 @@ int AskFirst(TPoint centre) { return InBoard(centre) ? askFirst[centre.y][centre
 // Makes reaches and hints anew from the table as it stands.
 void Survey() {
     ClearHints();
+    std::memset(sureLoss, 0, sizeof sureLoss);
     for (int i = 0; i < FigureCount; ++i) {
+        MarkSureLoss(FigureTable[i]);
         reaches[i] = ReachOf(FigureTable[i]);
         if (FigureTable[i].Sides == 1 && i < HintedEntries)
             HintWall(i);
@@ -234,6 +265,7 @@ void Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
     FigureCount = FigureCount + 1;
     reaches[FigureCount - 1] = ReachOf(candidate);
     Hint(FigureCount - 1);
+    MarkSureLoss(candidate);
     if (hooks.placed) hooks.placed(FigureTable[FigureCount - 1], white);
     white = white ^ 1;
 }
@@ -263,6 +295,10 @@ void PlaceSurveyed(int number, int& radius, int& white, const BoardHooks& hooks)
         candidate.Radius = radius;
         candidate.CenterX = RandomBelow(BoardWidth);
         candidate.CenterY = RandomBelow(BoardHeight);
+        if (sureLoss[candidate.CenterY][candidate.CenterX] & LosingFor(candidate)) {
+            if (candidate.Sides != 0) Random15();  // the rotation it would have drawn
+            continue;
+        }
         // Looked up before the outline is built, so that the hint is on its way from
         // memory meanwhile.
         const int first = AskFirst(CenterOf(candidate));

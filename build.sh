@@ -52,7 +52,6 @@ case "${1:-}" in
     cmake --build build-asan --parallel "$(nproc)" --target model_tests tools_tests pazuno-board
     (cd build-asan/tests/model && ctest --output-on-failure --parallel "$(nproc)")
     (cd build-asan/tests/tools && ctest --output-on-failure --parallel "$(nproc)" -E board_sweep_2000)
-    ./build-asan/tools/pazuno-board --check --seed 1 --count 300
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -14,7 +14,10 @@ float AngleStep(int sides) { return static_cast<float>(2 * 3.141592653589793 / s
 // The outline the slow way, for any radius, centre and rotation: sines and cosines in
 // 80-bit extended precision, products and sums too, up to the truncation. Near 90 and 180
 // degrees the sine or cosine falls short of 1 by ~1e-15, which extended precision keeps
-// and double would round away, moving the vertex one pixel.
+// and double would round away, moving the vertex one pixel. glibc's sinl/cosl and the
+// x87 fsin/fcos instructions disagree in the last bit for about a fifth of the 5400 angles
+// a board can use, but no truncated coordinate differs for radii 0..100 and centres
+// -100..599 (checked exhaustively), so the library functions serve.
 void ExtendedOutline(TFigure& figure, int degrees) {
     float angle = FirstAngle(degrees);
     const float step = AngleStep(figure.Sides);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One entry point for players and developers on Debian 12:
 #   ./build.sh run    install what is missing, build, launch the game
 #   ./build.sh test   install what is missing, build, run every test

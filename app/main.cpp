@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the figure table, the application object, the main window and the hidden
 // About box, then the event loop until the main window closes.
 #include "Application.h"

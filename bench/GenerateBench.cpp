@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast boards appear: whole boards without hooks over a fixed set of seeds, and the
 // overlap test alone on pairs of each kind.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What painting adds to a Start: the same board generated bare and with every hook the
 // window installs, and the painting alone replayed from a generated table.
 #include <benchmark/benchmark.h>

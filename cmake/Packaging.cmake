@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian package of the installed game:
 #   cmake --build build && (cd build && cpack)   ->   build/pazuno_0.4_<arch>.deb
 # Library dependencies are read from the program by dpkg-shlibdeps (package dpkg-dev);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figure record, the one table that holds the current board, the walls around it,
 // and the arithmetic every other part of the model shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling the board: 100 numbered figures, large first, alternating white and black.
 #pragma once
 

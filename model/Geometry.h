@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outlines of figures and the point test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Overlap.h"
 
 #include <cmath>

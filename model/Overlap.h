@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // May a candidate stand beside a figure already on the board?
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules applied to each click and each tick once a board stands.
 #pragma once
 

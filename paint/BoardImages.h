@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three surfaces of a board as Qt images, with the fonts the game gives them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing surface the painter works on: just the operations a board needs, in the
 // terms of the window library the game was designed around. No toolkit types here, so
 // the painter's rules can be checked against a recording canvas.

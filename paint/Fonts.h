@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Japanese Gothic the game's labels and windows ask for by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paints a board while it is generated: each figure once, as it is placed, onto the
 // visible surface, and its number onto one of two hidden masks that are combined into
 // the board only when the last figure stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas on a Qt raster image: 24-bit colour in a 32-bit pixel, no antialiasing, so
 // every pixel holds exactly one of the colours drawn and the masks combine bit by bit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command line of pazuno-board.
 #pragma once
 

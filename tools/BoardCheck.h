@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Verification of generated boards, for seed sweeps.
 #pragma once
 

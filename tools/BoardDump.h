@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text form of a generated board, shared by the board tool and its tests.
 #pragma once
 

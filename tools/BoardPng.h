@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boards as pictures.
 #pragma once
 

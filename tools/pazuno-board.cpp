@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pazuno-board: prints (or checks) the boards of a range of seeds.
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: every event passes through it, so it is where an exception
 // escaping a handler is caught, shown to the player, and the game goes on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BuildSettings.h"
 
 QString SupportUrl() { return QStringLiteral(PAZUNO_SUPPORT_URL); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values fixed when the game is built: where an installed game keeps its files, and the
 // support page the Help menu opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game finds the files it hands to the desktop. The working folder comes first,
 // as a game unpacked and started in place expects; then the installed tree beside the
 // program (<program dir>/../<subdir>), so a game started from a desktop menu, whose

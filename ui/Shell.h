@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands web addresses and documents to the desktop, which opens them with the user's
 // default application. Failures (no browser, no document) are silent.
 #pragma once

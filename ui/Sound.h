@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short sounds by name ("snd_ok", "snd_ng", "snd_help"), played without waiting.
 #pragma once
 

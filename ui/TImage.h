@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture control: owns a bitmap with a drawing canvas, shows it 1:1 at its top-left
 // corner, and reports mouse button presses in its own coordinates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the board, the status and elapsed-time labels, the menu and the
 // seconds timer, wired to the game model and the board painter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: name, version, build date and support address, closed by its OK button.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon PNGs and the About box banner from their SVG sources with
 # rsvg-convert (Debian package librsvg2-bin):
 #   ./make-icons.sh

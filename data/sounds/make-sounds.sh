@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the game's three click sounds with sox (Debian package sox):
 #   ./make-sounds.sh [output folder]   (default: this script's folder)
 # All three are mono 16-bit PCM at 11025 Hz: small enough to load at once, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped sounds and pictures are made by scripts and committed; these tests catch
 // a script change that would produce something the game cannot use.
 #include <gtest/gtest.h>

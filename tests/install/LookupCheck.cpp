@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks the game's own file lookups, as a program in PROGRAM_DIR started from an
 // unrelated working folder, where its sounds and manual are; each answer must be the
 // file in PROGRAM_DIR/../<data or doc folder>, where the install (or the build tree's

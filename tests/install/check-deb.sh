@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree into a scratch folder and checks its
 # file list and control fields. Without the game program there is nothing for the
 # library dependencies to be computed from: the rest is checked, then the test reports

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch root the way a package would (prefix /usr under
 # DESTDIR) and checks that every file lands where the game and the desktop look for it.
 #   check-install.sh BUILD_DIR APP_ID DATA_SUBDIR DOC_SUBDIR "ICON SIZES" HAVE_PROGRAM [LOOKUPS]

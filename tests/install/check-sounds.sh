@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the sounds with their script into a scratch folder and compares them byte
 # for byte with the committed ones.
 #   check-sounds.sh SOUNDS_DIR

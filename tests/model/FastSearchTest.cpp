@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator looks for overlaps through tables and a grid instead of a plain scan; the
 // tables it produces must not change by a single word.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers for model tests: the table is global, so every test starts from a
 // clean one, and a few ways to make figures by hand.
 #pragma once

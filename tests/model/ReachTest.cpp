@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search skips every entry whose reach a candidate's reach cannot meet. That is only
 // right if FiguresOverlap then says no, whatever the figures: these tests look for a pair
 // where it would say yes.

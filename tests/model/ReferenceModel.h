@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board generator in its plainest form, kept apart from the product so that the fast
 // search can be compared with it: every candidate's outline from sinl/cosl, every candidate
 // tested against table entries 0, 1, 2, ... until the first overlap. It has its own table

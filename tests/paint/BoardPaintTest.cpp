@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures, labels and masks combined on real Qt surfaces.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter's tests need fonts, and so a QGuiApplication; without a display they run on
 // Qt's offscreen platform.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter's rules read off a recording canvas: which surface gets which call, in
 // which order, with which numbers.
 #include <gtest/gtest.h>

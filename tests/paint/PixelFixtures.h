@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small Qt surfaces and ways to read them back for pixel-level checks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image canvas, pixel by pixel.
 #include <gtest/gtest.h>
 

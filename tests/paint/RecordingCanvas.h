@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas that draws nothing and writes down every call, so the painter's order of
 // operations and its arithmetic can be read off as text.
 #pragma once

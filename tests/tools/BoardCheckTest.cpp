@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seed sweep is only as good as its checker: a sound board passes, and each kind of
 // broken board is caught by the check meant for it.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The board tool as a user meets it: output form, exit codes, errors on stderr.
 set -u
 tool=$1

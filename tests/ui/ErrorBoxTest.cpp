@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exception escaping a handler is shown to the player, and the game goes on.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where sounds and the manual are found: the working folder first, then the installed
 // tree beside the program.
 #include <gtest/gtest.h>

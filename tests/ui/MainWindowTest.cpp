@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window driven as a player drives it: menu commands and real mouse events on the
 // board, on a board fixed by its seed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-ins for the desktop's sound and shell that remember what the game asked for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Poses a game in progress on the current display for the README's picture: the board of
 // a fixed seed, the first numbers clicked, a few seconds on the clock. Prints "ready" once
 // the window shows all that, and stays until it is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tests need the game's own application object: it is the one that turns an
 // exception escaping a handler into a message box.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes docs/screenshot.png: a game in progress in a real window with its frame, on a
 # virtual X display with openbox.
 #   tests/ui/make-screenshot.sh [BUILD_DIR]   (default: build)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real game in a real X server: start it, choose GAME > スタート with the mouse, see a
 # board of gray, white and black on the screen, close the window as a person would and
 # expect a clean exit.

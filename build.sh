@@ -10,10 +10,11 @@ cd "$(dirname "$0")"
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager and input/screenshot tools,
-# validators for the desktop files, the Debian packaging tools, and sox to remake
-# the sounds.
+# validators for the desktop files, Debian's packaging tools and checker (the rest of the
+# package's build dependencies are in the list above), man to check the manual pages,
+# and sox to remake the sounds.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick desktop-file-utils appstream
-  dpkg-dev file sox)
+  dpkg-dev debhelper lintian file man-db groff-base sox)
 
 install_missing() {
   local missing=()

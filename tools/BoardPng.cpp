@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "BoardPng.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "BoardImages.h"
@@ -13,13 +15,26 @@
 
 bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
     // Fonts and font substitutes live in the application; a caller that has none gets
-    // one for the length of this call.
+    // one for the length of this call. A picture needs no screen: the offscreen platform
+    // is asked for on the application's own command line, which outranks QT_QPA_PLATFORM,
+    // so neither a stale DISPLAY nor a display that refuses us can stop the tool.
+    //
+    // Qt probes the session's runtime folder while it picks a platform and warns when
+    // there is none, as under cron, ssh or a build. Nothing of the picture lives there: a
+    // private folder, gone with this call (after the application), stands in for it.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
-        UseOffscreenWhenHeadless();
-        static int argc = 1;
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
+        static int argc = 3;
         static char name[] = "pazuno-board";
-        static char* argv[] = {name, nullptr};
+        static char platformOption[] = "-platform";
+        static char platform[] = "offscreen";
+        static char* argv[] = {name, platformOption, platform, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     InstallFontSubstitutes();
@@ -29,9 +44,8 @@ bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
     GenerateBoard(PaintingHooks(surfaces, {}), seed);
 
     QImageWriter writer(QString::fromStdString(path), "png");
-    if (!writer.write(images.Image1.Image())) {
-        error = "cannot write " + path + ": " + writer.errorString().toStdString();
-        return false;
-    }
-    return true;
+    const bool written = writer.write(images.Image1.Image());
+    if (!written) error = "cannot write " + path + ": " + writer.errorString().toStdString();
+    if (runtimeDir) qunsetenv("XDG_RUNTIME_DIR");
+    return written;
 }

@@ -3,4 +3,3 @@
 
 QString SupportUrl() { return QStringLiteral(PAZUNO_SUPPORT_URL); }
 QString DataSubdir() { return QStringLiteral(PAZUNO_DATA_SUBDIR); }
-QString DocSubdir() { return QStringLiteral(PAZUNO_DOC_SUBDIR); }

@@ -6,6 +6,6 @@
 #include <QString>
 
 QString SupportUrl();
-// Relative to the installation prefix, e.g. "share/pazuno".
+// Where the sounds and the manual are, relative to the installation prefix, e.g.
+// "share/pazuno".
 QString DataSubdir();
-QString DocSubdir();

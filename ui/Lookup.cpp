@@ -24,5 +24,7 @@ QString SoundFilePath(const QString& name, const QString& workingDir, const QStr
 }
 
 QString DocumentPath(const QString& name, const QString& workingDir, const QString& programDir) {
-    return FindGameFile(name, workingDir, programDir, DocSubdir());
+    // With the game's data, not in the documentation folder: a game must work without
+    // /usr/share/doc, which minimal systems leave out.
+    return FindGameFile(name, workingDir, programDir, DataSubdir());
 }

@@ -15,5 +15,5 @@ QString FindGameFile(const QString& fileName, const QString& workingDir, const Q
 
 // "NAME.wav" for a sound name such as "snd_ok", in the installed data folder.
 QString SoundFilePath(const QString& name, const QString& workingDir, const QString& programDir);
-// A document such as "readme.htm", in the installed documentation folder.
+// A document such as "readme.htm", in the installed data folder beside the sounds.
 QString DocumentPath(const QString& name, const QString& workingDir, const QString& programDir);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Unit2.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,8 +45,25 @@ QString AddressCaption(const QString& url, const QFontMetrics& metrics, int room
     return metrics.elidedText(shorter, Qt::ElideRight, room);
 }
 
-// __DATE__ is already "Mmm dd yyyy" with the day space-padded.
-QString BuildDateText() { return QStringLiteral(__DATE__); }
+QString BuildDateText(qint64 secondsSinceEpoch) {
+    // Month names spelt out here: the C and Qt locales would follow the user's language.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate day = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).date();
+    return QStringLiteral("%1 %2 %3")
+        .arg(QLatin1String(months[day.month() - 1]))
+        .arg(day.day(), 2)
+        .arg(day.year());
+}
+
+QString BuildDateText() {
+#ifdef PAZUNO_SOURCE_DATE_EPOCH
+    return BuildDateText(PAZUNO_SOURCE_DATE_EPOCH);
+#else
+    // __DATE__ is already "Mmm dd yyyy" with the day space-padded.
+    return QStringLiteral(__DATE__);
+#endif
+}
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

@@ -35,6 +35,10 @@ class TForm2 : public QDialog {
 QString AddressCaption(const QString& url, const QFontMetrics& metrics, int room);
 
 // The day the game was built, as "Apr  1 1999": English month, day padded to two places.
+// A reproducible build (SOURCE_DATE_EPOCH set when configuring, as dpkg-buildpackage
+// does) shows the date of its source instead, so that two builds of it are the same.
 QString BuildDateText();
+// The same form for a time in seconds since 1970, taken in UTC.
+QString BuildDateText(qint64 secondsSinceEpoch);
 
 extern TForm2* Form2;

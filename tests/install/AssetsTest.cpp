@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Play.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -126,6 +128,36 @@ TEST(Pictures, HaveTheSizesTheirPlacesExpect) {
         EXPECT_EQ(size->width, c.width);
         EXPECT_EQ(size->height, c.height);
     }
+}
+
+TEST(Manual, QuotesTheStatusAsTheGameShowsIt) {
+    const Bytes bytes = ReadFile(kDataDir + "/readme.htm");
+    const std::string manual(bytes.begin(), bytes.end());
+    // The window pads its texts with spaces to wipe longer ones; a reader sees them without.
+    auto shown = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
+    for (int remaining : {99, 0}) {
+        const std::string text =
+            "<span class=\"status\">" + shown(CountdownText(remaining)) + "</span>";
+        // Once in the Japanese part and once in the English one.
+        size_t count = 0;
+        for (size_t at = manual.find(text); at != std::string::npos; at = manual.find(text, at + 1))
+            ++count;
+        EXPECT_EQ(count, 2u) << text;
+    }
+}
+
+TEST(Manual, EachLanguageLinksToTheOther) {
+    const Bytes bytes = ReadFile(kDataDir + "/readme.htm");
+    const std::string manual(bytes.begin(), bytes.end());
+    const size_t japanese = manual.find("<section id=\"japanese\"");
+    const size_t english = manual.find("<section id=\"english\"");
+    ASSERT_NE(japanese, std::string::npos);
+    ASSERT_NE(english, std::string::npos);
+    ASSERT_LT(japanese, english);
+    // The link to the English part stands before it, the link back inside it.
+    const size_t toEnglish = manual.find("href=\"#english\"");
+    EXPECT_LT(toEnglish, english);
+    EXPECT_NE(manual.find("href=\"#japanese\"", english), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Asks the game's own file lookups, as a program in PROGRAM_DIR started from an
 // unrelated working folder, where its sounds and manual are; each answer must be the
-// file in PROGRAM_DIR/../<data or doc folder>, where the install (or the build tree's
+// file in PROGRAM_DIR/../<data folder>, where the install (or the build tree's
 // mirror of it) put them.
 //   pazuno_lookup_check PROGRAM_DIR EMPTY_WORKING_DIR
 #include <QDir>
@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
     }
     const QString manual = QStringLiteral("readme.htm");
     ok &= Expect(manual, DocumentPath(manual, workingDir, programDir),
-                 prefix.filePath(DocSubdir() + QLatin1Char('/') + manual));
+                 prefix.filePath(DataSubdir() + QLatin1Char('/') + manual));
     return ok ? 0 : 1;
 }

@@ -90,3 +90,22 @@ TEST(AboutBoxTest, AddressIsShortenedOnlyWhenItDoesNotFit) {
     EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
     EXPECT_LE(metrics.horizontalAdvance(cut), bareWidth / 2);
 }
+
+TEST(AboutBoxTest, BuildDateFromSecondsSinceEpoch) {
+    // A reproducible build shows the date of its source in the same form as __DATE__:
+    // English month whatever the locale, day right-aligned in two places, UTC.
+    struct Case {
+        qint64 seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "Jan  1 1970"},
+        {922924800, "Apr  1 1999"},  // 1999-04-01 00:00:00
+        {951782399, "Feb 28 2000"},  // the last second before a leap day
+        {951782400, "Feb 29 2000"},
+        {1797379199, "Dec 15 2026"},  // 23:59:59 UTC: still the 15th, whatever the zone
+        {1797379200, "Dec 16 2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildDateText(c.seconds).toStdString(), c.text) << c.seconds;
+}

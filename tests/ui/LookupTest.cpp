@@ -24,13 +24,13 @@ TEST(LookupTest, WorkingFolderFirstThenInstalledTree) {
     const QString work = root.filePath(QStringLiteral("work"));
     const QString bin = root.filePath(QStringLiteral("prefix/bin"));
     const QString data = root.filePath(QStringLiteral("prefix/") + DataSubdir());
-    const QString doc = root.filePath(QStringLiteral("prefix/") + DocSubdir());
     QDir().mkpath(work);
     QDir().mkpath(bin);
     Touch(data + QStringLiteral("/snd_ok.wav"));
     Touch(data + QStringLiteral("/snd_ng.wav"));
     Touch(work + QStringLiteral("/snd_ng.wav"));
-    Touch(doc + QStringLiteral("/readme.htm"));
+    Touch(data + QStringLiteral("/readme.htm"));
+    Touch(root.filePath(QStringLiteral("prefix/share/doc/pazuno/guide.htm")));
 
     struct Case {
         QString found;
@@ -41,10 +41,11 @@ TEST(LookupTest, WorkingFolderFirstThenInstalledTree) {
         {SoundFilePath(QStringLiteral("snd_ng"), work, bin), work + QStringLiteral("/snd_ng.wav")},
         {SoundFilePath(QStringLiteral("snd_help"), work, bin), QString()},
         {DocumentPath(QStringLiteral("readme.htm"), work, bin),
-         doc + QStringLiteral("/readme.htm")},
-        // A sound is not a document, nor the other way round.
-        {DocumentPath(QStringLiteral("snd_ok.wav"), work, bin), QString()},
+         data + QStringLiteral("/readme.htm")},
+        // A sound's name gets its ".wav": the manual beside it is no sound.
         {SoundFilePath(QStringLiteral("readme"), work, bin), QString()},
+        // Not from the documentation folder, which minimal systems leave out.
+        {DocumentPath(QStringLiteral("guide.htm"), work, bin), QString()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.found.toStdString(), QDir::cleanPath(c.expected).toStdString());

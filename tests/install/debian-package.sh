@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian package as Debian's own tools make and judge it. One build step makes the
+# package twice from copies of the source in two different folders; the other steps
+# read what it left in OUT:
+#   debian-package.sh build OUT SOURCE_DIR
+#   debian-package.sh reproducible OUT       the two builds are the same, byte for byte
+#   debian-package.sh lintian OUT            lintian --pedantic finds nothing left unexplained
+#   debian-package.sh contents OUT APP_ID "ICON SIZES" LOOKUPS
+#                                            dpkg -x: the file list, fields, and the game's
+#                                            and man's view of the unpacked tree
+set -euo pipefail
+step=$1 out=$2
+shift 2
+version=0.4
+arch=$(dpkg --print-architecture)
+deb=pazuno_${version}_$arch.deb
+
+build() {
+    local src=$1
+    if ! command -v dh >/dev/null || ! command -v dpkg-buildpackage >/dev/null; then
+        echo "debhelper and dpkg-dev are needed to build the package"
+        exit 77
+    fi
+    rm -rf "$out"
+    for n in 1 2; do
+        # The working tree as it stands, committed or not, without build trees; the folder
+        # names differ so that a path leaking into the package shows up as a difference.
+        local tree=$out/$n/tree$n/pazuno-$version
+        mkdir -p "$tree"
+        if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+            (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+                xargs -0 -I{} sh -c 'test ! -e "$1" || printf "%s\0" "$1"' _ {} |
+                tar --null -T - -cf -) | tar -C "$tree" -xf -
+        else
+            tar -C "$src" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
+                --exclude=./out -cf - . | tar -C "$tree" -xf -
+        fi
+        echo "building the package in $tree"
+        if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+            dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
+            tail -n 60 "$tree/../build.log"
+            echo "dpkg-buildpackage failed; the whole log: $tree/../build.log"
+            exit 1
+        fi
+        mv "$tree"/../*.deb "$out/$n/"
+        rm -rf "$out/$n/tree$n"
+    done
+    ls -l "$out"/1/*.deb
+}
+
+reproducible() {
+    local failed=0
+    for first in "$out"/1/*.deb; do
+        local second=$out/2/$(basename "$first")
+        if ! cmp "$first" "$second"; then
+            failed=1
+            echo "$(basename "$first") differs between two builds of the same source:"
+            diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") || true
+            local a b
+            a=$(mktemp -d) b=$(mktemp -d)
+            dpkg-deb -R "$first" "$a" && dpkg-deb -R "$second" "$b"
+            diff -rq "$a" "$b" || true
+            rm -rf "$a" "$b"
+        fi
+    done
+    [ "$failed" = 0 ] && echo "both builds gave the same $(ls "$out"/1/*.deb | wc -l) packages"
+    return $failed
+}
+
+run_lintian() {
+    # Errors and warnings must be mended; an info or pedantic tag that stays needs an
+    # override with its reason (debian/pazuno.lintian-overrides), so any tag shown fails.
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/1/*.deb
+    echo "lintian --pedantic: no tags"
+}
+
+contents() {
+    local app_id=$1 icon_sizes=$2 lookups=$3
+    local root
+    root=$(mktemp -d)
+    trap 'rm -rf "$root"' EXIT
+    local pkg=$out/1/$deb failed=0
+    fail() { echo "$*"; failed=1; }
+
+    field() { dpkg-deb --field "$pkg" "$1"; }
+    [ "$(field Package)" = pazuno ] || fail "Package: $(field Package)"
+    [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+    [ "$(field Section)" = games ] || fail "Section: $(field Section)"
+    [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+    local depends recommends
+    depends=$(field Depends) recommends=$(field Recommends)
+    # Computed by dpkg-shlibdeps from the programs' links, and the font asked for by name.
+    for p in fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
+        [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
+    done
+    for p in "pulseaudio | pipewire-pulse" xdg-utils qt6-wayland; do
+        [[ $recommends == *"$p"* ]] || fail "Recommends lacks $p: $recommends"
+    done
+
+    dpkg -x "$pkg" "$root"
+    local doc=usr/share/doc/pazuno data=usr/share/pazuno
+    local expected=(usr/games/pazuno usr/games/pazuno-board
+        usr/share/man/man6/pazuno.6.gz usr/share/man/man6/pazuno-board.6.gz
+        $data/snd_ok.wav $data/snd_ng.wav $data/snd_help.wav $data/readme.htm
+        $doc/copyright $doc/changelog.gz $doc/readme.htm
+        usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml
+        usr/share/icons/hicolor/scalable/apps/$app_id.svg
+        usr/share/lintian/overrides/pazuno)
+    for n in $icon_sizes; do expected+=("usr/share/icons/hicolor/${n}x$n/apps/$app_id.png"); done
+    local unpacked wanted
+    unpacked=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
+    wanted=$(printf '%s\n' "${expected[@]}" | sort)
+    if [ "$unpacked" != "$wanted" ]; then
+        echo "the package's files differ from the expected list (-expected +packaged):"
+        diff <(echo "$wanted") <(echo "$unpacked") | grep '^[<>]' | sed 's/^</-/; s/^>/+/'
+        failed=1
+    fi
+
+    # The manual in the documentation folder is only a link to the one the game opens, so
+    # a system without /usr/share/doc loses nothing the game needs.
+    [ -L "$root/$doc/readme.htm" ] || fail "/$doc/readme.htm is not a link"
+    [ "$(readlink -f "$root/$doc/readme.htm")" = "$(readlink -f "$root/$data/readme.htm")" ] ||
+        fail "/$doc/readme.htm points to $(readlink "$root/$doc/readme.htm")"
+    # The installed game finds its sounds and manual from /usr/games, started elsewhere.
+    mkdir "$root/elsewhere"
+    "$lookups" "$root/usr/games" "$root/elsewhere" || failed=1
+    # The programs are stripped (their symbols are in the -dbgsym package).
+    for p in pazuno pazuno-board; do
+        file "$root/usr/games/$p" | grep -q ', stripped' || fail "not stripped: /usr/games/$p"
+    done
+    # The tool runs from the package and answers as its page says.
+    "$root/usr/games/pazuno-board" --help | grep -q '^usage: pazuno-board' ||
+        fail "pazuno-board --help"
+    [ "$("$root/usr/games/pazuno-board" --version)" = "pazuno-board $version" ] ||
+        fail "pazuno-board --version: $("$root/usr/games/pazuno-board" --version)"
+    "$(dirname "$0")/check-man.sh" "$root"/usr/share/man/man6/*.gz || failed=1
+    zgrep -q '/usr/share/pazuno/readme.htm' "$root/usr/share/man/man6/pazuno.6.gz" ||
+        fail "pazuno(6) does not name /usr/share/pazuno/readme.htm"
+
+    [ "$failed" = 0 ] && echo "package complete: $(echo "$unpacked" | wc -l) files; Depends: $depends"
+    return $failed
+}
+
+# The judging steps have nothing to judge where the build step was skipped.
+if [ "$step" != build ] && [ ! -f "$out/1/$deb" ]; then
+    echo "no package was built in $out"
+    exit 77
+fi
+
+case $step in
+    build) build "$@" ;;
+    reproducible) reproducible ;;
+    lintian) run_lintian ;;
+    contents) contents "$@" ;;
+    *) echo "unknown step $step" >&2; exit 2 ;;
+esac

@@ -77,8 +77,7 @@ run_lintian() {
 
 contents() {
     local app_id=$1 icon_sizes=$2 lookups=$3
-    local root
-    root=$(mktemp -d)
+    root=$(mktemp -d) # global: the exit trap outlives this function
     trap 'rm -rf "$root"' EXIT
     local pkg=$out/1/$deb failed=0
     fail() { echo "$*"; failed=1; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -8,7 +9,11 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "Application.h"
 #include "BuildSettings.h"
 #include "Fonts.h"
 #include "Generate.h"
@@ -20,12 +25,41 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 whatever the
-// fonts do.
-constexpr int ClientWidth = 632;
+// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 at (16, 0)
+// whatever the fonts do.
+constexpr int DesignedClientWidth = 632;
 constexpr int ClientHeight = 434;
 constexpr int FormFontHeight = 12;
 constexpr int LabelFontHeight = 16;
+// The labels stand in a column 8 pixels right of the board and keep as much room free on
+// their right.
+constexpr int LabelColumnX = 504;
+constexpr int LabelColumnMargin = 8;
+constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
+
+// Every text the status and elapsed-time labels can show. For the elapsed time, numbers of
+// one repeated digit stand for all numbers of their length: one of them is the widest.
+std::vector<std::string> LabelTexts() {
+    std::vector<std::string> texts{FirstTargetText, CongratulationText};
+    for (int remaining = 0; remaining < FiguresPerBoard; ++remaining)
+        texts.push_back(CountdownText(remaining));
+    for (int number = 1; number <= FiguresPerBoard; ++number) texts.push_back(TargetText(number));
+    for (int ones = 1, digits = 1; digits <= LongestElapsedDigits; ++digits, ones = ones * 10 + 1)
+        for (int digit = 0; digit <= 9; ++digit) texts.push_back(ElapsedText(digit * ones));
+    return texts;
+}
+
+// The design's 632 pixels, or more where the labels' face draws a text wider than the
+// column right of the board (a face with full-width kana needs 160 pixels for the
+// congratulation). Sized once for the widest text, so nothing moves during a game.
+int ClientWidthFor(const QFont& labelFont) {
+    const QFontMetricsF metrics(labelFont);
+    qreal widest = 0;
+    for (const std::string& text : LabelTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    const int needed = LabelColumnX + static_cast<int>(std::ceil(widest)) + LabelColumnMargin;
+    return std::max(DesignedClientWidth, needed);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -88,12 +122,12 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setFixedSize(ClientWidthFor(GothicFont(LabelFontHeight)), ClientHeight);
     setCentralWidget(client);
 
     Image1 = new TImage(client, "Image1", QRect(16, 0, BoardWidth, BoardHeight));
     Image1->OnMouseDown = [this](MouseButton button, int x, int y) {
-        Image1MouseDown(button, x, y);
+        RunHandler([&] { Image1MouseDown(button, x, y); });
     };
 
     Label1 = MakeLabel(client, "Label1", QPoint(144, 88), GothicFont(FormFontHeight));
@@ -109,13 +143,16 @@ void TForm1::BuildControls() {
     Nmoji = new TImage(client, "Nmoji", QRect(248, 216, 105, 105));
     Nmoji->hide();
 
-    Label3 = MakeLabel(client, "Label3", QPoint(504, 32), GothicFont(LabelFontHeight));
-    Label2 = MakeLabel(client, "Label2", QPoint(504, 72), GothicFont(LabelFontHeight));
+    Label3 = MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), GothicFont(LabelFontHeight));
+    Label2 = MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), GothicFont(LabelFontHeight));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A precise timer: a coarse one may fire up to 5 % early or late, and the player's
+    // seconds would be 950 to 1050 ms long.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
 }
 
 void TForm1::BuildMenu() {
@@ -126,19 +163,19 @@ void TForm1::BuildMenu() {
     GAME1->setObjectName(QStringLiteral("GAME1"));
     N2 = GAME1->addAction(QStringLiteral("スタート"));
     N2->setObjectName(QStringLiteral("N2"));
-    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N2, &QAction::triggered, this, [this] { RunHandler([this] { N2Click(); }); });
 
     N1 = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
     N1->setObjectName(QStringLiteral("N1"));
     About1 = N1->addAction(QStringLiteral("バージョン情報"));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { RunHandler([this] { About1Click(); }); });
     N3 = N1->addAction(QStringLiteral("ｻﾎﾟｰﾄ (ｲﾝﾀｰﾈｯﾄ)"));
     N3->setObjectName(QStringLiteral("N3"));
-    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(N3, &QAction::triggered, this, [this] { RunHandler([this] { N3Click(); }); });
     N4 = N1->addAction(QStringLiteral("説明書"));
     N4->setObjectName(QStringLiteral("N4"));
-    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connect(N4, &QAction::triggered, this, [this] { RunHandler([this] { N4Click(); }); });
 }
 
 void TForm1::N2Click() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "Application.h"
 #include "BuildSettings.h"
+#include "Caption.h"
 #include "Fonts.h"
 #include "Generate.h"
 #include "Painter.h"
@@ -37,6 +37,9 @@ constexpr int LabelColumnX = 504;
 constexpr int LabelColumnMargin = 8;
 constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
 
+// The model's texts are UTF-8.
+QString FromModel(const std::string& text) { return QString::fromStdString(text); }
+
 // Every text the status and elapsed-time labels can show. For the elapsed time, numbers of
 // one repeated digit stand for all numbers of their length: one of them is the widest.
 std::vector<std::string> LabelTexts() {
@@ -53,12 +56,11 @@ std::vector<std::string> LabelTexts() {
 // column right of the board (a face with full-width kana needs 160 pixels for the
 // congratulation). Sized once for the widest text, so nothing moves during a game.
 int ClientWidthFor(const QFont& labelFont) {
-    const QFontMetricsF metrics(labelFont);
-    qreal widest = 0;
+    const QFontMetrics metrics(labelFont);
+    int widest = 0;
     for (const std::string& text : LabelTexts())
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
-    const int needed = LabelColumnX + static_cast<int>(std::ceil(widest)) + LabelColumnMargin;
-    return std::max(DesignedClientWidth, needed);
+        widest = std::max(widest, CaptionSize(metrics, FromModel(text)).width());
+    return std::max(DesignedClientWidth, LabelColumnX + widest + LabelColumnMargin);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
@@ -68,12 +70,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& fon
     label->setFont(font);
     label->move(at);
     return label;
-}
-
-// Labels size themselves to their text, as the status texts grow and shrink.
-void SetCaption(QLabel* label, const std::string& text) {
-    label->setText(QString::fromStdString(text));
-    label->adjustSize();
 }
 
 }  // namespace
@@ -97,8 +93,8 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     // default face, so the two colours of digits differ in face, as they always have.
     Imoji->SetBitmap(w, h, Label1->font());
     Nmoji->SetBitmap(w, h, QGuiApplication::font());
-    SetCaption(Label2, "");
-    SetCaption(Label3, "");
+    SetCaption(Label2, QString());
+    SetCaption(Label3, QString());
     SoundAvailable = sound->OutputDeviceCount();
 
     // Not resizable; a maximised window keeps its controls at their places.
@@ -189,7 +185,7 @@ void TForm1::N2Click() {
     // Starting restarts the period: the first second is counted from the full board.
     Timer1->start();
     BeginPlay();
-    SetCaption(Label2, FirstTargetText);
+    SetCaption(Label2, QString::fromUtf8(FirstTargetText));
     GAME1->menuAction()->setEnabled(false);
 }
 
@@ -207,7 +203,7 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
 
 void TForm1::Timer1Timer() {
     Tick();
-    SetCaption(Label3, ElapsedText());
+    SetCaption(Label3, FromModel(ElapsedText()));
 }
 
 void TForm1::About1Click() {
@@ -227,6 +223,6 @@ void TForm1::ShowStatusNow(const std::string& text) {
     // A shorter text leaves the tail of the longer one behind unless the form beneath is
     // repainted too.
     const QRect before = Label2->geometry();
-    SetCaption(Label2, text);
+    SetCaption(Label2, FromModel(text));
     Label2->parentWidget()->repaint(before.united(Label2->geometry()));
 }

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BuildSettings.h"
+#include "Caption.h"
 #include "Fonts.h"
 
 TForm2* Form2 = nullptr;
@@ -36,11 +37,11 @@ int BoxWidthFor(const QString& address) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->move(at);
-    label->adjustSize();
+    SetCaption(label, text);
     return label;
 }
 
@@ -84,7 +85,7 @@ TForm2::TForm2(QWidget* parent)
     Label5 = MakeLabel(this, "Label5", QPoint(56, 0), QStringLiteral("FreeSoftware"));
     Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"));
     Label4->setFont(GothicFont(16));
-    Label4->adjustSize();
+    SetCaption(Label4, Label4->text());
     Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version 0.4"));
     Label3 = MakeLabel(this, "Label3", QPoint(136, 32), BuildDateText());
     Button1 = new QPushButton(QStringLiteral("OK"), this);
@@ -94,8 +95,7 @@ TForm2::TForm2(QWidget* parent)
     Label2 = MakeLabel(this, "Label2", QPoint(AddressX, 48), QString());
     Label2->setFont(GothicFont(AddressFontHeight));
     const int room = Button1->x() - AddressX - AddressToButton;
-    Label2->setText(AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
-    Label2->adjustSize();
+    SetCaption(Label2, AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
     // Enter presses the button while it has the focus, as it always has here, but the box
     // has no default button.
     Button1->setDefault(false);

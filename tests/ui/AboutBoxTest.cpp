@@ -111,10 +111,11 @@ TEST(AboutBoxTest, EveryTextIsSeenWhole) {
     };
     for (auto [label, neighbour] : texts) {
         const QRect ink = LabelInk(picture, label, neighbour->x());
-        EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString() << " ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " label " << label->y() << "+" << label->height(); picture.save("/tmp/about.png");
+        EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
         EXPECT_LT(ink.right(), box.width() - 1) << label->text().toStdString();
     }
     // With the default address and the stand-in face, the box has room for all of it.
-    if (SupportUrl() == QStringLiteral("https://pazuno.example.org/support/"))
+    if (SupportUrl() == QStringLiteral("https://pazuno.example.org/support/")) {
         EXPECT_EQ(box.Label2->text(), SupportUrl());
+    }
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <ostream>
 
 // The smallest rectangle holding every pixel of `area` that differs from `background`;
 // empty when there is none.
@@ -53,4 +54,12 @@ inline QRect LabelInk(const QImage& picture, const QLabel* label, int rightLimit
 inline QSize LabelWholeInkSize(const QLabel* label) {
     return WholeInkSize(label->text(), label->font(), label->palette().color(QPalette::WindowText),
                         label->palette().color(QPalette::Window));
+}
+
+// Readable failure messages.
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
 }

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-#include <functional>
+#include <QTimer>
 #include <memory>
 
 #include "Application.h"
@@ -139,24 +139,25 @@ TEST(ErrorBoxTest, ExceptionInPaintingIsShownOnceThePaintIsOver) {
         }
     } picture;
     picture.resize(40, 40);
+    // Counts and closes every box that opens while the test runs.
     int boxes = 0;
     QString text;
-    std::function<void()> watch = [&] {
-        WhenModalShows([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
-            ++boxes;
-            text = box->text();
-            box->close();
-            watch();
-        });
-    };
-    watch();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        ++boxes;
+        text = box->text();
+        box->close();
+    });
+    poll.start(5);
     picture.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
     picture.repaint();
     picture.repaint();
     QTest::qWait(100);
+    picture.hide();  // no more paints, and no box left over for the next test
+    QTest::qWait(20);
     EXPECT_GE(picture.paints, 3);
     EXPECT_FALSE(picture.boxDuringPaint);
     EXPECT_EQ(boxes, 1);

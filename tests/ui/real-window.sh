@@ -186,13 +186,13 @@ clicks_in_order() { # seed
 
 # Clicks board points on the screen: board pixel (x, y) is window pixel (16 + x, bar + y),
 # which the scale factor carries to device pixels; Qt maps them back to the same board
-# pixel. All clicks go in one xdotool run.
+# pixel. All clicks go in one xdotool run, each a moment after its move: pressed at once,
+# clicks went astray here.
 play_clicks() { # file of "x y" lines
-  local args=()
-  while read -r bx by; do
-    args+=(mousemove --window "$window" "$(dev $((BOARD_X + bx)))" "$(dev $((menu_h + by)))"
-      click 1 sleep 0.02)
-  done <"$1"
+  local args
+  mapfile -t args < <(awk -v s="$scale" -v x0="$BOARD_X" -v y0="$menu_h" -v w="$window" '
+    function dev(v) { return int(v * s + 0.5) }
+    { printf "mousemove\n--window\n%s\n%d\n%d\nsleep\n0.03\nclick\n--delay\n5\n1\n", w, dev(x0 + $1), dev(y0 + $2) }' "$1")
   xdotool "${args[@]}"
 }
 
@@ -259,5 +259,9 @@ play_game() {
   [ "$status" -eq 0 ] || fail "exit code $status"
 }
 
-for factor in 1 1.5 2; do play_game "$factor"; done
+for factor in 1 1.5 2; do
+  started=$SECONDS
+  play_game "$factor"
+  echo "scale $factor: $((SECONDS - started)) s"
+done
 echo "PASS"

@@ -19,8 +19,8 @@ namespace {
 constexpr int FormFontHeight = 12;
 constexpr int AddressFontHeight = 15;
 // Designed 312 by 73. The box grows wider where the face draws the support address wider
-// than the room left of OK, up to twice that; OK and the banner keep their distance from
-// the right edge, everything else its place from the left.
+// than the room left of OK, up to twice the designed width; OK and the banner keep their
+// distance from the right edge, everything else its place from the left.
 constexpr int DesignedWidth = 312;
 constexpr int WidestWidth = 2 * DesignedWidth;
 constexpr int Height = 73;
@@ -32,7 +32,7 @@ constexpr int BannerFromRight = DesignedWidth - 160;
 int BoxWidthFor(const QString& address) {
     const QFontMetrics metrics(GothicFont(AddressFontHeight));
     const int needed =
-        AddressX + metrics.horizontalAdvance(address) + AddressToButton + ButtonFromRight;
+        AddressX + CaptionSize(metrics, address).width() + AddressToButton + ButtonFromRight;
     return std::clamp(needed, DesignedWidth, WidestWidth);
 }
 

@@ -9,11 +9,11 @@ cd "$(dirname "$0")"
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
-# Tests only: a virtual X display, a window manager and input/screenshot tools,
-# validators for the desktop files, Debian's packaging tools and checker (the rest of the
-# package's build dependencies are in the list above), man to check the manual pages,
-# and sox to remake the sounds.
-PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick desktop-file-utils appstream
+# Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
+# (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
+# rest of the package's build dependencies are in the list above), man to check the
+# manual pages, and sox to remake the sounds.
+PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
   dpkg-dev debhelper lintian file man-db groff-base sox)
 
 install_missing() {

@@ -38,10 +38,16 @@ int Tick() {
 }
 
 std::string StatusText() {
-    if (NextNumber == CompletedNumber) return "おめでとう！！！！！";
-    return std::to_string(NextNumber) + "番をクリック！";
+    if (NextNumber == CompletedNumber) return CongratulationText;
+    return TargetText(NextNumber);
 }
 
-std::string ElapsedText() { return std::to_string(ElapsedSeconds) + "秒 経過"; }
+std::string TargetText(int number) { return std::to_string(number) + "番をクリック！"; }
 
-std::string CountdownText(int remaining) { return "開始まで あと" + std::to_string(remaining) + "  "; }
+std::string ElapsedText() { return ElapsedText(ElapsedSeconds); }
+
+std::string ElapsedText(int seconds) { return std::to_string(seconds) + "秒 経過"; }
+
+std::string CountdownText(int remaining) {
+    return "開始まで あと" + std::to_string(remaining) + "  ";
+}

@@ -17,9 +17,9 @@ enum class MouseButton { Left, Right, Middle };
 
 enum class ClickOutcome {
     Ignored,
-    Correct,   // sounds "snd_ok"
-    Wrong,     // sounds "snd_ng"
-    Completed, // the correct click on 100: "snd_ok", timer stops, Start is offered again
+    Correct,    // sounds "snd_ok"
+    Wrong,      // sounds "snd_ng"
+    Completed,  // the correct click on 100: "snd_ok", timer stops, Start is offered again
 };
 
 void BeginPlay();
@@ -28,7 +28,11 @@ ClickOutcome ResolveClick(MouseButton button, int x, int y);
 int Tick();
 
 // Texts the window shows, UTF-8.
-std::string StatusText();                   // after a click: "N番をクリック！" or the congratulation
-std::string ElapsedText();                  // "N秒 経過"
-std::string CountdownText(int remaining);   // "開始まで あとN  " while the board fills
+std::string StatusText();   // after a click: "N番をクリック！" or the congratulation
+std::string ElapsedText();  // "N秒 経過"
+// The same texts for any number, so the window can make room for the widest of them.
+std::string TargetText(int number);    // "N番をクリック！"
+std::string ElapsedText(int seconds);  // "N秒 経過"
+inline constexpr const char* CongratulationText = "おめでとう！！！！！";
+std::string CountdownText(int remaining);  // "開始まで あとN  " while the board fills
 inline constexpr const char* FirstTargetText = "1番をクリック！    ";

@@ -3,33 +3,62 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 // Resources compiled into the static ui library are only linked when something refers
 // to them. (Q_INIT_RESOURCE may not stand inside a namespace.)
 static void InitResources() { Q_INIT_RESOURCE(pazuno); }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    InitResources();
-    setApplicationName(QString::fromUtf8(ApplicationTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/pazuno-32.png")));
-    setDesktopFileName(QStringLiteral(PAZUNO_APP_ID));
+namespace {
+
+// Every size the desktop gets with the game: docks and task switchers pick the nearest
+// one instead of blurring a single small picture. 16 and 24 are drawn apart, simpler than
+// the large ones, so they stay bitmaps even where Qt could draw the vector icon.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QIcon GameIcon() {
+    QIcon icon;
+    for (int size : IconSizes)
+        icon.addFile(QStringLiteral(":/icons/pazuno-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        ShowException(e);
-        return false;
-    }
-}
+const QString UnknownExceptionText = QStringLiteral("Unknown exception");
 
-void ShowException(const std::exception& e) {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromUtf8(e.what()), QMessageBox::Ok);
+void ShowErrorBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+bool boxPending = false;
+
+void ShowErrorBoxLater(const QString& message) {
+    if (boxPending) return;
+    boxPending = true;
+    QTimer::singleShot(0, qApp, [message] {
+        ShowErrorBox(message);
+        boxPending = false;
+    });
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InitResources();
+    setApplicationName(QString::fromUtf8(ApplicationTitle));
+    setWindowIcon(GameIcon());
+    setDesktopFileName(QStringLiteral(PAZUNO_APP_ID));
+}
+
+void ShowException(const std::exception& e) { ShowErrorBox(QString::fromUtf8(e.what())); }
+
+void ShowUnknownException() { ShowErrorBox(UnknownExceptionText); }
+
+void ShowExceptionLater(const std::exception& e) { ShowErrorBoxLater(QString::fromUtf8(e.what())); }
+
+void ShowUnknownExceptionLater() { ShowErrorBoxLater(UnknownExceptionText); }
 
 int RunGuarded(const std::function<int()>& body) {
     try {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The application object: every event passes through it, so it is where an exception
-// escaping a handler is caught, shown to the player, and the game goes on.
+// The application object, the error box, and the boundaries where the game's handlers
+// catch what they throw.
 #pragma once
 
 #include <QApplication>
 #include <exception>
 #include <functional>
+#include <utility>
 
 inline constexpr const char* ApplicationTitle = "Pazuno";
 
@@ -13,12 +14,45 @@ class TApplication : public QApplication {
   public:
     // Sets the title and the window icon; the game's pictures live in its resources.
     TApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 // A modal box with the exception's message, the application title as caption and an OK
 // button.
 void ShowException(const std::exception& e);
+// The same box for a throw that carries no message.
+void ShowUnknownException();
+// The same box, opened once the current event has been handled. A second failure before
+// it opens adds no second box.
+void ShowExceptionLater(const std::exception& e);
+void ShowUnknownExceptionLater();
+
+// Runs one event handler (a menu command, a mouse press, a timer tick). Qt's event
+// delivery is not written for exceptions passing through it, so whatever the handler
+// throws is caught here, at its own boundary, and shown in the error box; the event loop
+// goes on.
+template <class Handler>
+void RunHandler(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowUnknownException();
+    }
+}
+
+// The same for painting: a modal box in the middle of a paint would start painting
+// again underneath it, so the box waits until the paint is over.
+template <class Handler>
+void RunPaintHandler(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+        ShowExceptionLater(e);
+    } catch (...) {
+        ShowUnknownExceptionLater();
+    }
+}
 
 // Start-up: runs `body` and returns its exit code; an exception escaping it is shown in
 // the same box and the program ends with exit code 1, so a failed start never passes for

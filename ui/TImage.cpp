@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <optional>
 
+#include "Application.h"
+
 namespace {
 std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
     switch (button) {
@@ -33,9 +35,11 @@ void TImage::SetBitmap(int width, int height, const QFont& font) {
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-    if (!bitmap) return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), bitmap->Image());
+    RunPaintHandler([this] {
+        if (!bitmap) return;
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), bitmap->Image());
+    });
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

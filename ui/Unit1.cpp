@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -8,8 +9,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
+#include "Application.h"
 #include "BuildSettings.h"
+#include "Caption.h"
 #include "Fonts.h"
 #include "Generate.h"
 #include "Painter.h"
@@ -20,12 +25,43 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 whatever the
-// fonts do.
-constexpr int ClientWidth = 632;
+// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 at (16, 0)
+// whatever the fonts do.
+constexpr int DesignedClientWidth = 632;
 constexpr int ClientHeight = 434;
 constexpr int FormFontHeight = 12;
 constexpr int LabelFontHeight = 16;
+// The labels stand in a column 8 pixels right of the board and keep as much room free on
+// their right.
+constexpr int LabelColumnX = 504;
+constexpr int LabelColumnMargin = 8;
+constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
+
+// The model's texts are UTF-8.
+QString FromModel(const std::string& text) { return QString::fromStdString(text); }
+
+// Every text the status and elapsed-time labels can show. For the elapsed time, numbers of
+// one repeated digit stand for all numbers of their length: one of them is the widest.
+std::vector<std::string> LabelTexts() {
+    std::vector<std::string> texts{FirstTargetText, CongratulationText};
+    for (int remaining = 0; remaining < FiguresPerBoard; ++remaining)
+        texts.push_back(CountdownText(remaining));
+    for (int number = 1; number <= FiguresPerBoard; ++number) texts.push_back(TargetText(number));
+    for (int ones = 1, digits = 1; digits <= LongestElapsedDigits; ++digits, ones = ones * 10 + 1)
+        for (int digit = 0; digit <= 9; ++digit) texts.push_back(ElapsedText(digit * ones));
+    return texts;
+}
+
+// The design's 632 pixels, or more where the labels' face draws a text wider than the
+// column right of the board (a face with full-width kana needs 160 pixels for the
+// congratulation). Sized once for the widest text, so nothing moves during a game.
+int ClientWidthFor(const QFont& labelFont) {
+    const QFontMetrics metrics(labelFont);
+    int widest = 0;
+    for (const std::string& text : LabelTexts())
+        widest = std::max(widest, CaptionSize(metrics, FromModel(text)).width());
+    return std::max(DesignedClientWidth, LabelColumnX + widest + LabelColumnMargin);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -34,12 +70,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& fon
     label->setFont(font);
     label->move(at);
     return label;
-}
-
-// Labels size themselves to their text, as the status texts grow and shrink.
-void SetCaption(QLabel* label, const std::string& text) {
-    label->setText(QString::fromStdString(text));
-    label->adjustSize();
 }
 
 }  // namespace
@@ -63,8 +93,8 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     // default face, so the two colours of digits differ in face, as they always have.
     Imoji->SetBitmap(w, h, Label1->font());
     Nmoji->SetBitmap(w, h, QGuiApplication::font());
-    SetCaption(Label2, "");
-    SetCaption(Label3, "");
+    SetCaption(Label2, QString());
+    SetCaption(Label3, QString());
     SoundAvailable = sound->OutputDeviceCount();
 
     // Not resizable; a maximised window keeps its controls at their places.
@@ -88,12 +118,12 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setFixedSize(ClientWidthFor(GothicFont(LabelFontHeight)), ClientHeight);
     setCentralWidget(client);
 
     Image1 = new TImage(client, "Image1", QRect(16, 0, BoardWidth, BoardHeight));
     Image1->OnMouseDown = [this](MouseButton button, int x, int y) {
-        Image1MouseDown(button, x, y);
+        RunHandler([&] { Image1MouseDown(button, x, y); });
     };
 
     Label1 = MakeLabel(client, "Label1", QPoint(144, 88), GothicFont(FormFontHeight));
@@ -109,13 +139,16 @@ void TForm1::BuildControls() {
     Nmoji = new TImage(client, "Nmoji", QRect(248, 216, 105, 105));
     Nmoji->hide();
 
-    Label3 = MakeLabel(client, "Label3", QPoint(504, 32), GothicFont(LabelFontHeight));
-    Label2 = MakeLabel(client, "Label2", QPoint(504, 72), GothicFont(LabelFontHeight));
+    Label3 = MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), GothicFont(LabelFontHeight));
+    Label2 = MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), GothicFont(LabelFontHeight));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A precise timer: a coarse one may fire up to 5 % early or late, and the player's
+    // seconds would be 950 to 1050 ms long.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
 }
 
 void TForm1::BuildMenu() {
@@ -126,19 +159,19 @@ void TForm1::BuildMenu() {
     GAME1->setObjectName(QStringLiteral("GAME1"));
     N2 = GAME1->addAction(QStringLiteral("スタート"));
     N2->setObjectName(QStringLiteral("N2"));
-    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N2, &QAction::triggered, this, [this] { RunHandler([this] { N2Click(); }); });
 
     N1 = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
     N1->setObjectName(QStringLiteral("N1"));
     About1 = N1->addAction(QStringLiteral("バージョン情報"));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { RunHandler([this] { About1Click(); }); });
     N3 = N1->addAction(QStringLiteral("ｻﾎﾟｰﾄ (ｲﾝﾀｰﾈｯﾄ)"));
     N3->setObjectName(QStringLiteral("N3"));
-    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(N3, &QAction::triggered, this, [this] { RunHandler([this] { N3Click(); }); });
     N4 = N1->addAction(QStringLiteral("説明書"));
     N4->setObjectName(QStringLiteral("N4"));
-    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connect(N4, &QAction::triggered, this, [this] { RunHandler([this] { N4Click(); }); });
 }
 
 void TForm1::N2Click() {
@@ -152,7 +185,7 @@ void TForm1::N2Click() {
     // Starting restarts the period: the first second is counted from the full board.
     Timer1->start();
     BeginPlay();
-    SetCaption(Label2, FirstTargetText);
+    SetCaption(Label2, QString::fromUtf8(FirstTargetText));
     GAME1->menuAction()->setEnabled(false);
 }
 
@@ -170,7 +203,7 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
 
 void TForm1::Timer1Timer() {
     Tick();
-    SetCaption(Label3, ElapsedText());
+    SetCaption(Label3, FromModel(ElapsedText()));
 }
 
 void TForm1::About1Click() {
@@ -190,6 +223,6 @@ void TForm1::ShowStatusNow(const std::string& text) {
     // A shorter text leaves the tail of the longer one behind unless the form beneath is
     // repainted too.
     const QRect before = Label2->geometry();
-    SetCaption(Label2, text);
+    SetCaption(Label2, FromModel(text));
     Label2->parentWidget()->repaint(before.united(Label2->geometry()));
 }

@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
+#include "Application.h"
 #include "BuildSettings.h"
+#include "Caption.h"
 #include "Fonts.h"
 
 TForm2* Form2 = nullptr;
@@ -15,13 +18,31 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr int FormFontHeight = 12;
+constexpr int AddressFontHeight = 15;
+// Designed 312 by 73. The box grows wider where the face draws the support address wider
+// than the room left of OK, up to twice the designed width; OK and the banner keep their
+// distance from the right edge, everything else its place from the left.
+constexpr int DesignedWidth = 312;
+constexpr int WidestWidth = 2 * DesignedWidth;
+constexpr int Height = 73;
+constexpr int AddressX = 8;
+constexpr int AddressToButton = 4;
+constexpr int ButtonFromRight = DesignedWidth - 232;
+constexpr int BannerFromRight = DesignedWidth - 160;
+
+int BoxWidthFor(const QString& address) {
+    const QFontMetrics metrics(GothicFont(AddressFontHeight));
+    const int needed =
+        AddressX + CaptionSize(metrics, address).width() + AddressToButton + ButtonFromRight;
+    return std::clamp(needed, DesignedWidth, WidestWidth);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->move(at);
-    label->adjustSize();
+    SetCaption(label, text);
     return label;
 }
 
@@ -70,32 +91,34 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("情報"));
     setFont(GothicFont(FormFontHeight));
-    setFixedSize(312, 73);
+    const int width = BoxWidthFor(SupportUrl());
+    setFixedSize(width, Height);
     setModal(true);
 
     Image1 =
         MakePicture(this, "Image1", QRect(16, 8, 33, 33), QStringLiteral(":/icons/pazuno-32.png"));
-    Image2 = MakePicture(this, "Image2", QRect(160, 0, 145, 25), QStringLiteral(":/banner.png"));
+    Image2 = MakePicture(this, "Image2", QRect(width - BannerFromRight, 0, 145, 25),
+                         QStringLiteral(":/banner.png"));
 
     Label5 = MakeLabel(this, "Label5", QPoint(56, 0), QStringLiteral("FreeSoftware"));
     Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"));
     Label4->setFont(GothicFont(16));
-    Label4->adjustSize();
+    SetCaption(Label4, Label4->text());
     Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version 0.4"));
     Label3 = MakeLabel(this, "Label3", QPoint(136, 32), BuildDateText());
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(232, 40, 75, 25);
+    Button1->setGeometry(width - ButtonFromRight, 40, 75, 25);
 
-    Label2 = MakeLabel(this, "Label2", QPoint(8, 48), QString());
-    Label2->setFont(GothicFont(15));
-    const int room = Button1->x() - Label2->x() - 4;
-    Label2->setText(AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
-    Label2->adjustSize();
+    Label2 = MakeLabel(this, "Label2", QPoint(AddressX, 48), QString());
+    Label2->setFont(GothicFont(AddressFontHeight));
+    const int room = Button1->x() - AddressX - AddressToButton;
+    SetCaption(Label2, AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
     // Enter presses the button while it has the focus, as it always has here, but the box
     // has no default button.
     Button1->setDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Button1Click(); }); });
 }
 
 TForm2::~TForm2() {

@@ -30,8 +30,9 @@ class TForm2 : public QDialog {
 };
 
 // The support address as the box shows it within `room` pixels: whole when it fits, else
-// without its scheme ("https://"), else cut short with an ellipsis. The box is too small to
-// grow, and a cut-off address under the OK button would be worse than a shortened one.
+// without its scheme ("https://"), else cut short with an ellipsis. The box grows only so
+// far for a long address, and a cut-off address under the OK button would be worse than a
+// shortened one.
 QString AddressCaption(const QString& url, const QFontMetrics& metrics, int room);
 
 // The day the game was built, as "Apr  1 1999": English month, day padded to two places.

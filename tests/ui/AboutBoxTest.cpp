@@ -9,13 +9,18 @@
 
 #include "BuildSettings.h"
 #include "Fonts.h"
+#include "Ink.h"
 #include "Recorders.h"
 #include "Unit2.h"
 
 TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
     TForm2 box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("情報"));
-    EXPECT_EQ(box.size(), QSize(312, 73));
+    // Designed 312 wide; wider where the face draws the address wider (see
+    // EveryTextIsSeenWhole).
+    const int width = box.width();
+    EXPECT_GE(width, 312);
+    EXPECT_EQ(box.height(), 73);
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     const Qt::WindowFlags flags = box.windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
@@ -51,10 +56,10 @@ TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
 
     EXPECT_EQ(box.Image1->geometry(), QRect(16, 8, 33, 33));
     EXPECT_EQ(box.Image1->pixmap().size(), QSize(32, 32));
-    EXPECT_EQ(box.Image2->geometry(), QRect(160, 0, 145, 25));
+    EXPECT_EQ(box.Image2->geometry(), QRect(width - 152, 0, 145, 25));
     EXPECT_EQ(box.Image2->pixmap().size(), QSize(142, 23));
     EXPECT_EQ(box.Button1->text(), QStringLiteral("OK"));
-    EXPECT_EQ(box.Button1->geometry(), QRect(232, 40, 75, 25));
+    EXPECT_EQ(box.Button1->geometry(), QRect(width - 80, 40, 75, 25));
     EXPECT_FALSE(box.Button1->isDefault());
 }
 
@@ -108,4 +113,28 @@ TEST(AboutBoxTest, BuildDateFromSecondsSinceEpoch) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildDateText(c.seconds).toStdString(), c.text) << c.seconds;
+}
+
+TEST(AboutBoxTest, EveryTextIsSeenWhole) {
+    TForm2 box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QImage picture = box.grab().toImage();
+    // Each text has the rows of its label, up to the control on its right or the box's edge.
+    const std::pair<QLabel*, QWidget*> texts[] = {
+        {box.Label5, box.Image2},   // "FreeSoftware" left of the banner
+        {box.Label4, box.Image2},   // "Pazuno", its rows reach down beside the banner
+        {box.Label1, box.Label3},   // version, left of the date
+        {box.Label3, box.Button1},  // date, its lowest rows beside OK
+        {box.Label2, box.Button1},  // address, left of OK
+    };
+    for (auto [label, neighbour] : texts) {
+        const QRect ink = LabelInk(picture, label, neighbour->x());
+        EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
+        EXPECT_LT(ink.right(), box.width() - 1) << label->text().toStdString();
+    }
+    // With the default address and the stand-in face, the box has room for all of it.
+    if (SupportUrl() == QStringLiteral("https://pazuno.example.org/support/")) {
+        EXPECT_EQ(box.Label2->text(), SupportUrl());
+    }
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// An exception escaping a handler is shown to the player, and the game goes on.
+// An exception thrown in a handler is shown to the player, and the game goes on.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "Application.h"
@@ -69,6 +72,96 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
     failing = false;
     click(2);
     EXPECT_EQ(form.Label2->text(), QStringLiteral("3番をクリック！"));
+}
+
+// Menu commands that fail part way: the box shows the message, and the game is still
+// there to go on with.
+TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
+    FigureCount = 0;
+    SoundLog sound;
+    bool soundFails = false;
+    sound.onPlay = [&](const std::string&) {
+        if (soundFails) throw std::runtime_error("音が出せません");
+    };
+    ShellLog shell;
+    TForm1 form(std::make_unique<RecordingSound>(sound), std::make_unique<RecordingShell>(shell));
+    Form2 = new TForm2(&form);
+    bool clockFails = false;
+    form.Clock = [&] {
+        if (clockFails) throw std::runtime_error("時計が読めません");
+        return 20261215u;
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    struct Case {
+        const char* name;
+        bool* fault;
+        QAction* command;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Start before the board is made", &clockFails, form.N2, "時計が読めません"},
+        {"About before the box opens", &soundFails, form.About1, "音が出せません"},
+    };
+    for (const Case& c : cases) {
+        BoxSeen seen;
+        ReadAndConfirmBox(seen);
+        *c.fault = true;
+        c.command->trigger();
+        *c.fault = false;
+        EXPECT_TRUE(seen.shown) << c.name;
+        EXPECT_EQ(seen.caption, QStringLiteral("Pazuno")) << c.name;
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(seen.buttons, QMessageBox::Ok) << c.name;
+        EXPECT_FALSE(Form2->isVisible()) << c.name;
+        EXPECT_TRUE(form.GAME1->menuAction()->isEnabled()) << c.name << ": Start is still offered";
+    }
+    // Start works once the clock answers again.
+    form.N2->trigger();
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("1番をクリック！    "));
+    EXPECT_EQ(FigureCount, WallCount + FiguresPerBoard);
+}
+
+// A failing paint cannot open a box in the middle of painting: the box follows the paint,
+// and paints that fail again before it opens add no second box.
+TEST(ErrorBoxTest, ExceptionInPaintingIsShownOnceThePaintIsOver) {
+    class FailingPicture : public QWidget {
+      public:
+        int paints = 0;
+        bool boxDuringPaint = false;
+
+      protected:
+        void paintEvent(QPaintEvent*) override {
+            ++paints;
+            boxDuringPaint |= QApplication::activeModalWidget() != nullptr;
+            RunPaintHandler([] { throw std::runtime_error("描けません"); });
+        }
+    } picture;
+    picture.resize(40, 40);
+    // Counts and closes every box that opens while the test runs.
+    int boxes = 0;
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        ++boxes;
+        text = box->text();
+        box->close();
+    });
+    poll.start(5);
+    picture.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture));
+    picture.repaint();
+    picture.repaint();
+    QTest::qWait(100);
+    picture.hide();  // no more paints, and no box left over for the next test
+    QTest::qWait(20);
+    EXPECT_GE(picture.paints, 3);
+    EXPECT_FALSE(picture.boxDuringPaint);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(text, QStringLiteral("描けません"));
 }
 
 TEST(ErrorBoxTest, FailedStartIsShownAndEndsWithFailure) {

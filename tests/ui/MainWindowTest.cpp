@@ -3,6 +3,7 @@
 // board, on a board fixed by its seed.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 
 #include "BuildSettings.h"
 #include "Figure.h"
+#include "Ink.h"
 #include "ModelFixture.h"
 #include "Recorders.h"
 #include "TImage.h"
@@ -101,7 +103,9 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPlaces) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pazuno"));
-    EXPECT_EQ(form->centralWidget()->size(), QSize(632, 434));
+    // Wider than designed where the face needs it (see EveryTextIsSeenWhole).
+    EXPECT_GE(form->centralWidget()->width(), 632);
+    EXPECT_EQ(form->centralWidget()->height(), 434);
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
     // Centred to within the frame, whose size the desktop only tells once it is shown.
     const QPoint off =
@@ -266,10 +270,65 @@ TEST_F(MainWindowTest, ElapsedTimeFollowsTicksAndOutlivesTheGame) {
     EXPECT_EQ(Elapsed(), "1秒 経過");
 }
 
-TEST_F(MainWindowTest, TimerTicksEverySecondOnItsOwn) {
+TEST_F(MainWindowTest, SecondsTickOnTheSecondFromTheFullBoard) {
+    // When each tick came, counted from the moment Start returned with the board full (a
+    // hair after the timer was started), and what the time label showed then.
+    QElapsedTimer sinceFull;
+    std::vector<std::pair<double, std::string>> ticks;
+    QObject::connect(form->Timer1, &QTimer::timeout, form.get(),
+                     [&] { ticks.emplace_back(sinceFull.nsecsElapsed() / 1e6, Elapsed()); });
+    form->N2->trigger();
+    sinceFull.start();
+    constexpr int Ticks = 3;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= Ticks; }, (Ticks + 2) * 1000));
+    for (int k = 1; k <= Ticks; ++k) {
+        const auto& [ms, text] = ticks[k - 1];
+        EXPECT_EQ(text, std::to_string(k) + "秒 経過");
+        // Never early (a coarse timer may fire up to 50 ms before the second; the few
+        // milliseconds allowed are the time Start takes after starting the timer); a busy
+        // machine may make it late, but not by half a second.
+        EXPECT_GE(ms, k * 1000.0 - 5.0) << "tick " << k;
+        EXPECT_LT(ms, k * 1000.0 + 500.0) << "tick " << k;
+    }
+}
+
+TEST_F(MainWindowTest, EveryTextIsSeenWhole) {
+    const QRect client = form->centralWidget()->geometry();
+    const QRect boardBefore = form->Image1->geometry();
+    const QRect windowBefore = form->geometry();
+    // Grabs the window as it is now and checks that a label's text lies whole inside it,
+    // right of the board: as large as the same text drawn alone, and off the right edge.
+    auto expectWhole = [&](const QLabel* label) {
+        const QImage picture = form->grab().toImage().copy(client);
+        const QRect ink = LabelInk(picture, label, client.width());
+        EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
+        EXPECT_GT(ink.left(), boardBefore.right()) << label->text().toStdString();
+        EXPECT_LT(ink.right(), client.width() - 1) << label->text().toStdString();
+    };
+
     Start();
-    QTest::qWait(1100);
-    EXPECT_EQ(Elapsed(), "1秒 経過");
+    expectWhole(form->Label2);  // the first target, four spaces after it
+    for (int n = 1; n <= FiguresPerBoard; ++n) {
+        ClickNumber(n);
+        expectWhole(form->Label2);
+    }
+    EXPECT_EQ(Status(), "おめでとう！！！！！");
+    // The countdown is seen only while Start keeps control; its texts go up as Start puts
+    // them up, with the label sized to each.
+    for (int remaining = 99; remaining >= 0; --remaining) {
+        form->Label2->setText(QString::fromStdString(CountdownText(remaining)));
+        form->Label2->adjustSize();
+        expectWhole(form->Label2);
+    }
+    for (int seconds : {1, 9, 59, 99, 999, 9999, 99999}) {
+        ElapsedSeconds = seconds - 1;
+        form->Timer1Timer();
+        ASSERT_EQ(Elapsed(), std::to_string(seconds) + "秒 経過");
+        expectWhole(form->Label3);
+    }
+    // Nothing moved meanwhile.
+    EXPECT_EQ(form->Image1->geometry(), boardBefore);
+    EXPECT_EQ(form->geometry(), windowBefore);
 }
 
 TEST_F(MainWindowTest, WithoutSoundDeviceNoSoundIsEverRequested) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window tests need the game's own application object: it is the one that turns an
-// exception escaping a handler into a message box.
+// The window tests run in the game's own application object: its title is the error box's
+// caption, and its resources hold the pictures.
 #include <gtest/gtest.h>
 
 #include "Application.h"

@@ -8,12 +8,12 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+  libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager and input/screenshot tools,
-# validators for the desktop files, the Debian packaging tools, and sox to remake
-# the sounds.
+# validators for the desktop files, the Debian packaging tools, sox to remake and
+# measure the sounds, and a private sound server with its recorder to hear them.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick desktop-file-utils appstream
-  dpkg-dev file sox)
+  dpkg-dev file sox pulseaudio pulseaudio-utils)
 
 install_missing() {
   local missing=()
@@ -45,6 +45,8 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
+    # The delay from a click to its sound, as the listening test measured it.
+    cat build/tests/ui/listen/latency.txt 2>/dev/null || true
     # The model, the board tool and their tests again under the address and
     # undefined-behaviour sanitizers, then a sweep of boards under them. The 2000-board
     # sweep of the main build is left out here: a sanitized board takes several times longer.

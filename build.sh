@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager and input/screenshot tools,
 # validators for the desktop files, the Debian packaging tools, sox to remake and
 # measure the sounds, and a private sound server with its recorder to hear them.

@@ -5,7 +5,7 @@
 // Each NAME is played, then the next one follows SECONDS later. The sounds are looked up
 // as the game looks them up (the working folder first). Writes OUT_DIR/rec.raw (signed
 // 16-bit mono at 44100 Hz, the server's monitor) and OUT_DIR/events.txt, one line per
-// play: the name, the sample of the recording at which Play was called, and how long the
+// play: the name, the samples recorded before Play was called, and how long the
 // call took in microseconds.
 #include <fcntl.h>
 #include <signal.h>
@@ -20,10 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Sound.h"
@@ -40,9 +42,11 @@ double Seconds(Clock::time_point t) {
 }
 
 // parec with a short fragment, so each piece of the monitor reaches us soon after the
-// server rendered it. Every read is stamped with the clock: the earliest stamp less the
-// duration of everything read by then bounds when the recording's first sample was
-// rendered, which ties a Play call to a sample of the recording.
+// server rendered it. Every read is stamped with the clock, which ties a Play call to the
+// last sample the server had rendered before it: the sound cannot start earlier than that,
+// and how far after it the sound starts is the delay a player hears (plus the device's own
+// output latency, which a null sink does not have). The server may render ahead of time in
+// blocks, so the recording's samples are not a clock of their own.
 class Recorder {
   public:
     explicit Recorder(const std::string& source) {
@@ -92,8 +96,15 @@ class Recorder {
         if (fd >= 0) close(fd), fd = -1;
     }
 
-    // Seconds on the clock at which the recording's first sample was rendered.
-    double Start() const { return start; }
+    // Samples received before the given time on the clock.
+    long SampleAt(double seconds) const {
+        long count = 0;
+        for (const auto& [when, total] : stamps) {
+            if (when > seconds) break;
+            count = total;
+        }
+        return count;
+    }
     const std::vector<char>& Data() const { return data; }
 
   private:
@@ -105,7 +116,7 @@ class Recorder {
             const double now = Seconds(Clock::now());
             std::lock_guard lock(mutex);
             data.insert(data.end(), buffer, buffer + n);
-            start = std::min(start, now - static_cast<double>(data.size() / 2) / Rate);
+            stamps.emplace_back(now, static_cast<long>(data.size() / 2));
         }
     }
 
@@ -114,7 +125,7 @@ class Recorder {
     std::thread reader;
     std::mutex mutex;
     std::vector<char> data;
-    double start = 1e300;
+    std::vector<std::pair<double, long>> stamps;
 };
 
 struct Event {
@@ -155,26 +166,30 @@ int main(int argc, char** argv) {
     std::cout << "audio outputs: " << outputs << "\n";
     if (outputs == 0) return 1;
 
-    // Each play is timed from one origin, so a late timer does not delay the ones after it.
-    const auto origin = Clock::now() + std::chrono::milliseconds(500);
-    double due = 0;
-    for (auto& event : events) {
-        const auto when = origin + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(due));
+    // Each play is timed from the one before, so a late timer (a busy machine) never
+    // brings two sounds closer together than the row asks.
+    std::function<void(size_t, Clock::time_point)> playFrom = [&](size_t i,
+                                                                  Clock::time_point when) {
+        if (i == events.size()) {
+            QTimer::singleShot(1000, &app, &QApplication::quit);
+            return;
+        }
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
-        QTimer::singleShot(std::max<long>(0, wait.count()), Qt::PreciseTimer, &app,
-                           [&player, &event, when] {
-                               while (Clock::now() < when) {
-                               }
-                               const auto before = Clock::now();
-                               player->Play(event.name);
-                               event.calledAt = Seconds(before);
-                               event.callSeconds = Seconds(Clock::now()) - Seconds(before);
-                           });
-        due += event.pause;
-    }
-    QTimer::singleShot(static_cast<int>((0.5 + due + 1.0) * 1000), &app, &QApplication::quit);
+        QTimer::singleShot(std::max<long>(0, wait.count()), Qt::PreciseTimer, &app, [&, i, when] {
+            while (Clock::now() < when) {
+            }
+            Event& event = events[i];
+            const auto before = Clock::now();
+            player->Play(event.name);
+            const auto after = Clock::now();
+            event.calledAt = Seconds(before);
+            event.callSeconds = Seconds(after) - Seconds(before);
+            playFrom(i + 1, before + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(event.pause)));
+        });
+    };
+    playFrom(0, Clock::now() + std::chrono::milliseconds(500));
     app.exec();
     player.reset();
     recorder.Stop();
@@ -183,9 +198,8 @@ int main(int argc, char** argv) {
         .write(recorder.Data().data(), static_cast<std::streamsize>(recorder.Data().size()));
     std::ofstream list(out + "/events.txt");
     for (const auto& event : events) {
-        const long sample = static_cast<long>((event.calledAt - recorder.Start()) * Rate);
-        list << event.name << ' ' << sample << ' ' << static_cast<long>(event.callSeconds * 1e6)
-             << '\n';
+        list << event.name << ' ' << recorder.SampleAt(event.calledAt) << ' '
+             << static_cast<long>(event.callSeconds * 1e6) << '\n';
     }
     return 0;
 }

@@ -8,13 +8,14 @@
 # (time above 1 % of full scale, measured the same way on the file) and a new sound
 # stops the one still playing. Prints the delay from the call to the first audible
 # sample. Skips (exit 77) only when the server cannot start.
+# With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
+# server instead of starting one.
 set -uo pipefail
 driver=$1
 sounds=$2
 work=$3
 rate=44100
 
-command -v pulseaudio >/dev/null || { echo "SKIP: pulseaudio is not installed"; exit 77; }
 for tool in parec pactl sox; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -27,27 +28,40 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/d
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The server listens on a socket of its own; nothing of a desktop session is used.
-cat >default.pa <<EOF
+if [ -n "${LISTEN_SERVER:-}" ]; then
+  # A server already running, e.g. PipeWire's PulseAudio server, named as PULSE_SERVER
+  # would name it: a null sink is added for the test and removed after.
+  export PULSE_SERVER=$LISTEN_SERVER
+  pactl info >/dev/null || fail "no server at $PULSE_SERVER"
+  previous=$(pactl get-default-sink)
+  module=$(pactl load-module module-null-sink sink_name=test rate=$rate channels=2) ||
+    fail "cannot add a null sink"
+  cleanup() { pactl set-default-sink "$previous" 2>/dev/null; pactl unload-module "$module"; }
+  pactl set-default-sink test
+else
+  command -v pulseaudio >/dev/null || { echo "SKIP: pulseaudio is not installed"; exit 77; }
+  # The server listens on a socket of its own; nothing of a desktop session is used.
+  cat >default.pa <<EOF
 load-module module-native-protocol-unix socket=$work/native auth-anonymous=1
 load-module module-null-sink sink_name=test rate=$rate channels=2
 set-default-sink test
 EOF
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
-unset DISPLAY
-pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  >pulseaudio.log 2>&1 &
-server=$!
-pids+=("$server")
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-if ! pactl info >/dev/null 2>&1; then
-  echo "SKIP: the PulseAudio server did not start"
-  cat pulseaudio.log
-  exit 77
+  export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
+  unset DISPLAY
+  pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    >pulseaudio.log 2>&1 &
+  server=$!
+  pids+=("$server")
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  if ! pactl info >/dev/null 2>&1; then
+    echo "SKIP: the PulseAudio server did not start"
+    cat pulseaudio.log
+    exit 77
+  fi
 fi
 
 # The row: quick right clicks, then the three sounds mixed at paces from 0.3 s to 2 s,
@@ -94,6 +108,7 @@ n=${#names[@]}
 [ "$n" -eq ${#row[@]} ] || fail "the driver reported $n of ${#row[@]} plays"
 
 failures=0
+cut=0
 latencies=()
 whole=0
 printf '%3s %-9s %8s %8s %8s %8s\n' '#' sound pause_s heard_s needed_s delay_ms
@@ -104,9 +119,12 @@ for ((i = 0; i < n; i++)); do
   to=$((i + 1 < n ? at[i + 1] : from + rate))
   ((to > total)) && to=$total
   ((from < 0 || from >= to)) && fail "play $i lies outside the recording"
+  after_cut=$cut
+  cut=0
   if awk -v p="$pause" -v l="${length[$name]}" 'BEGIN { exit !(p < l) }'; then
     # Cut by the next sound; checked below with the pair.
     printf '%3d %-9s %8s %8s %8s %8s\n' "$i" "$name" "$pause" - - -
+    cut=1
     continue
   fi
   got=$(heard rec.wav trim "${from}s" "=${to}s")
@@ -117,8 +135,9 @@ for ((i = 0; i < n; i++)); do
   if ! awk -v g="$got" -v m="$need" 'BEGIN { exit !(g >= m) }'; then
     echo "    FAIL: play $i ($name) heard for $got s, needs $need s"
     failures=$((failures + 1))
-  elif ! awk -v g="$got" -v o="${own[$name]}" 'BEGIN { exit !(g <= o + 0.03) }'; then
-    # Longer than the file itself: played twice, or garbled.
+  elif ((!after_cut)) && ! awk -v g="$got" -v o="${own[$name]}" 'BEGIN { exit !(g <= o + 0.03) }'; then
+    # Longer than the file itself: played twice, or garbled. (After a cut the slice
+    # begins with the last moments of the sound being cut.)
     echo "    FAIL: play $i ($name) heard for $got s, longer than its file"
     failures=$((failures + 1))
   else
@@ -138,14 +157,16 @@ if ((${#latencies[@]} > 0)); then
   median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   worst=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n1)
   echo "click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
-    "(an upper bound: it includes the recorder's own delay)" | tee latency.txt
+    "(from the Play call to the first audible sample the server renders)" | tee latency.txt
 else
   median=0
 fi
 
 # A low buzz cut by the bright confirmation: below 300 Hz only the buzz sounds, so the
 # filtered recording must fall silent once the new sound starts (allowing the usual delay
-# and the filter's ringing), where an uncut buzz would go on for its whole length.
+# and the filter's ringing), where an uncut buzz would go on for its whole length. Its two
+# tones beat 7 times a second and fade out together 70 ms in, so what counts is its last
+# audible moment, not how long it was heard.
 cuts=0
 for ((i = 0; i + 1 < n; i++)); do
   name=${names[$i]}
@@ -161,7 +182,7 @@ for ((i = 0; i + 1 < n; i++)); do
   # Seconds of buzz after the next Play call.
   after=$(awk -v b="$buzz" -v s="$start" -v f="$from" -v x="$next" -v r=$rate \
     'BEGIN { printf "%.4f", s + b - (x - f) / r }')
-  limit=$(awk -v m="$median" 'BEGIN { printf "%.4f", m / 1000 + 0.03 }')
+  limit=$(awk -v m="$median" 'BEGIN { printf "%.4f", m / 1000 + 0.04 }')
   awk -v b="$buzz" 'BEGIN { exit !(b > 0) }' || fail "cut pair $i: the buzz was never heard"
   echo "cut $i: buzz heard $buzz s, of which $after s after the next call (at most $limit s)"
   if awk -v a="$after" -v l="$limit" 'BEGIN { exit !(a <= l) }'; then

@@ -11,9 +11,9 @@
 # With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
 # server instead of starting one.
 set -uo pipefail
-driver=$1
-sounds=$2
-work=$3
+driver=$(realpath "$1")
+sounds=$(realpath "$2")
+work=$(realpath -m "$3")
 rate=44100
 
 for tool in parec pactl sox; do

@@ -8,13 +8,14 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
 # rest of the package's build dependencies are in the list above), man to check the
-# manual pages, and sox to remake the sounds.
+# manual pages, sox to remake and measure the sounds, and a private sound server with its
+# recorder to hear them.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
-  dpkg-dev debhelper lintian file man-db groff-base sox)
+  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils)
 
 install_missing() {
   local missing=()
@@ -46,6 +47,8 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
+    # The delay from a click to its sound, as the listening test measured it.
+    cat build/tests/ui/listen/latency.txt 2>/dev/null || true
     # The model, the board tool and their tests again under the address and
     # undefined-behaviour sanitizers, then a sweep of boards under them. The 2000-board
     # sweep of the main build is left out here: a sanitized board takes several times longer.

@@ -10,7 +10,7 @@ class SoundPlayer {
     virtual ~SoundPlayer() = default;
     // Audio outputs present now; with none the game never asks for a sound.
     virtual int OutputDeviceCount() = 0;
-    // Starts the sound and returns at once.
+    // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;
 };
 

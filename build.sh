@@ -49,14 +49,14 @@ case "${1:-}" in
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
-    # The model, the board tool and their tests again under the address and
-    # undefined-behaviour sanitizers, then a sweep of boards under them. The 2000-board
-    # sweep of the main build is left out here: a sanitized board takes several times longer.
-    cmake -S . -B build-asan -G Ninja -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_GUI=OFF \
-      -DPAZUNO_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-asan --parallel "$(nproc)" --target model_tests tools_tests pazuno-board
-    (cd build-asan/tests/model && ctest --output-on-failure --parallel "$(nproc)")
-    (cd build-asan/tests/tools && ctest --output-on-failure --parallel "$(nproc)" -E board_sweep_2000)
+    # The whole program again under the address and undefined-behaviour sanitizers, with
+    # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
+    # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
+    # build is left out here: a sanitized board takes several times longer.
+    build build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
+    for dir in sanitize model tools paint ui; do
+      (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
+    done
     ;;
   *)
     echo "usage: $0 run|test" >&2

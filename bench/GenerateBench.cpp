@@ -3,22 +3,18 @@
 // overlap test alone on pairs of each kind.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "Generate.h"
 #include "Geometry.h"
 #include "Overlap.h"
+#include "SeedSweep.h"
 
 namespace {
 
-// One pass over seeds 1..200 per run, so every run times the same boards.
-constexpr int BoardSeeds = 200;
-
-// Time per board is the mean over the seeds; the median over the seeds, and the placement
-// attempts (the unit of work: one candidate drawn and tested), are counters. The first
-// board of a process also makes the outline tables; the median does not see that.
+// Time per board is the mean over seeds 1..200; the median over the seeds, and the
+// placement attempts (the unit of work: one candidate drawn and tested), are counters.
 void BM_GenerateBoard(benchmark::State& state) {
     std::vector<double> boardSeconds;
     boardSeconds.reserve(BoardSeeds);
@@ -30,15 +26,13 @@ void BM_GenerateBoard(benchmark::State& state) {
         boardSeconds.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(FigureTable);
-        seed = seed % BoardSeeds + 1;
+        seed = NextSeed(seed);
     }
     const double attempts = static_cast<double>(PlacementAttempts() - attemptsBefore);
     state.counters["attempts/s"] = benchmark::Counter(attempts, benchmark::Counter::kIsRate);
     state.counters["attempts/board"] =
         benchmark::Counter(attempts, benchmark::Counter::kAvgIterations);
-    std::nth_element(boardSeconds.begin(), boardSeconds.begin() + boardSeconds.size() / 2,
-                     boardSeconds.end());
-    state.counters["median_ms"] = boardSeconds[boardSeconds.size() / 2] * 1e3;
+    state.counters["median_ms"] = MedianMs(boardSeconds);
 }
 BENCHMARK(BM_GenerateBoard)->Iterations(BoardSeeds)->Unit(benchmark::kMillisecond);
 

@@ -3,27 +3,12 @@
 // window installs, and the painting alone replayed from a generated table.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
+#include "BenchApplication.h"
 #include "BoardImages.h"
-#include "Fonts.h"
 #include "Generate.h"
 #include "Painter.h"
 
 namespace {
-
-// Fonts need a QGuiApplication; one serves every benchmark of the run. It is never
-// destroyed: at static destruction Qt's own globals may already be gone, and tearing the
-// application down then crashes the run on its way out.
-void EnsureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    UseOffscreenWhenHeadless();
-    static int argc = 1;
-    static char name[] = "pazuno-bench";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-    InstallFontSubstitutes();
-}
 
 constexpr uint32_t BenchSeed = 1;
 
@@ -36,7 +21,7 @@ void BM_GenerateBoardBare(benchmark::State& state) {
 BENCHMARK(BM_GenerateBoardBare)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateBoardPainted(benchmark::State& state) {
-    EnsureGuiApplication();
+    EnsureApplication();
     BoardImages images;
     BoardSurfaces surfaces = images.Surfaces();
     int repaints = 0;
@@ -52,7 +37,7 @@ BENCHMARK(BM_GenerateBoardPainted)->Unit(benchmark::kMillisecond);
 
 // The painting share on its own: clear, 100 figures and labels, compose.
 void BM_PaintGeneratedBoard(benchmark::State& state) {
-    EnsureGuiApplication();
+    EnsureApplication();
     int firstWhite = -1;
     BoardHooks record;
     record.placed = [&](const TFigure&, int white) {

@@ -11,7 +11,7 @@
 #include "Generate.h"
 #include "Painter.h"
 
-bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
+bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, double scale) {
     // Fonts and font substitutes live in the application; a caller that has none gets
     // one for the length of this call.
     std::unique_ptr<QGuiApplication> app;
@@ -24,7 +24,7 @@ bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
     }
     InstallFontSubstitutes();
 
-    BoardImages images;
+    BoardImages images(scale);
     BoardSurfaces surfaces = images.Surfaces();
     GenerateBoard(PaintingHooks(surfaces, {}), seed);
 

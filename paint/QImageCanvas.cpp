@@ -65,6 +65,17 @@ TColor FromPixel(QRgb pixel) {
 
 qreal BoardRatio(qreal screenRatio) { return std::max<qreal>(1, screenRatio); }
 
+int BoardPixelAt(qreal logical, qreal ratio) {
+    // Qt fills board pixel b, device pixels b * ratio up to (b + 1) * ratio, on the device
+    // pixels whose centres lie above the first edge and up to the second: device pixel d
+    // shows board pixel b when b * ratio < d + 0.5 <= (b + 1) * ratio. A hair is allowed
+    // each way: a position computed as device / ratio can land a rounding error below the
+    // whole number it stands for.
+    constexpr qreal hair = 1e-6;
+    const qreal device = std::floor(logical * ratio + hair);
+    return static_cast<int>(std::ceil((device + 0.5) / ratio - hair)) - 1;
+}
+
 namespace {
 // Rounded up, so that the image covers the whole board at any ratio, but not past a
 // product that only floating point puts above a whole number: 480 x 1.1 is

@@ -57,6 +57,13 @@ class QImageCanvas : public Canvas {
 // (Qt shrinks the 1:1 picture instead).
 qreal BoardRatio(qreal screenRatio);
 
+// The board pixel shown under a pointer at `logical` (one coordinate, in logical pixels
+// from the image's corner) on an image of `ratio`: the one whose filling coloured the
+// device pixel the pointer is on. At ratio 1 it is the pointer's own pixel; at 2, device
+// pixels 2x and 2x+1 (logical x and x + 0.5) both show board pixel x; at 1.5, device
+// pixels 0 and 1 show board pixel 0 and device pixel 2 shows board pixel 1.
+int BoardPixelAt(qreal logical, qreal ratio);
+
 // 0xBBGGRR to the toolkit's colour, and back from a pixel (its unused byte ignored).
 QColor ToQColor(TColor color);
 TColor FromPixel(QRgb pixel);

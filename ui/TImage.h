@@ -34,7 +34,13 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Where the press is within this control, exactly: Qt rounds the position it gives.
+    QPointF PositionInWindow(const QMouseEvent* event) const;
+    // A press at `at` in logical pixels, reported in the bitmap's pixels.
+    void Press(Qt::MouseButton button, QPointF at);
+
     std::unique_ptr<QImageCanvas> bitmap;
 };

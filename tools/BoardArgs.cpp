@@ -14,15 +14,37 @@ std::optional<uint64_t> ParseUnsigned(const std::string& s, uint64_t max) {
     }
     return v;
 }
+
+// A plain decimal number from 1 to 4: digits with at most one point, nothing else.
+std::optional<double> ParseScale(const std::string& s) {
+    if (s.empty() || s.size() > 20 || s.front() == '.' || s.back() == '.') return std::nullopt;
+    double whole = 0, fraction = 0, place = 1;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (point)
+            fraction += (c - '0') * (place /= 10);
+        else
+            whole = whole * 10 + (c - '0');
+    }
+    const double scale = whole + fraction;
+    if (scale < 1 || scale > 4) return std::nullopt;
+    return scale;
+}
 } // namespace
 
 std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, std::string& error) {
     constexpr uint64_t MaxSeed = UINT32_MAX;
     BoardArgs out;
     bool countGiven = false;
+    bool scaleGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--seed" || a == "--count" || a == "--png";
+        const bool takesValue = a == "--seed" || a == "--count" || a == "--png" || a == "--scale";
         if (a == "--check") {
             out.check = true;
             continue;
@@ -44,6 +66,16 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
             out.pngPath = v;
             continue;
         }
+        if (a == "--scale") {
+            const auto scale = ParseScale(v);
+            if (!scale) {
+                error = "bad value for --scale: " + v + " (a number from 1 to 4, such as 2 or 1.5)";
+                return std::nullopt;
+            }
+            out.scale = *scale;
+            scaleGiven = true;
+            continue;
+        }
         const auto n = ParseUnsigned(v, a == "--seed" ? MaxSeed : MaxSeed + 1);
         if (!n) {
             error = "bad value for " + a + ": " + v;
@@ -56,6 +88,10 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
             out.count = *n;
             countGiven = true;
         }
+    }
+    if (scaleGiven && out.pngPath.empty()) {
+        error = "--scale is for the picture: give --png FILE too";
+        return std::nullopt;
     }
     if (countGiven && out.count == 0) {
         error = "--count must be at least 1";

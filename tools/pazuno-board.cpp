@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef PAZUNO_WITH_PNG
-    if (!args->pngPath.empty() && !WriteBoardPng(first, args->pngPath, error)) {
+    if (!args->pngPath.empty() && !WriteBoardPng(first, args->pngPath, error, args->scale)) {
         std::cerr << "pazuno-board: " << error << '\n';
         return 1;
     }

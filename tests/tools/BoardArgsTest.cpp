@@ -35,6 +35,15 @@ TEST(BoardArgs, GoodArgumentLists) {
     a = Parse({"--seed", "0", "--count", "4294967296"});  // every seed there is
     ASSERT_TRUE(a);
     EXPECT_EQ(a->count, 4294967296u);
+    EXPECT_EQ(a->scale, 1.0) << "pictures at 1:1 unless asked";
+
+    const std::pair<const char*, double> scales[] = {{"1", 1},       {"2", 2}, {"1.5", 1.5},
+                                                     {"1.25", 1.25}, {"4", 4}, {"04.0", 4}};
+    for (auto [text, scale] : scales) {
+        a = Parse({"--png", "b.png", "--scale", text});
+        ASSERT_TRUE(a) << text;
+        EXPECT_EQ(a->scale, scale) << text;
+    }
 }
 
 TEST(BoardArgs, BadArgumentListsAreRefused) {
@@ -59,6 +68,18 @@ TEST(BoardArgs, BadArgumentListsAreRefused) {
         {"--seed", "1", "--count", "4294967296"},
         {"--png", ""},
         {"-seed", "1"},
+        {"--png", "b.png", "--scale"},
+        {"--png", "b.png", "--scale", "0.5"},
+        {"--png", "b.png", "--scale", "4.01"},
+        {"--png", "b.png", "--scale", "5"},
+        {"--png", "b.png", "--scale", "-2"},
+        {"--png", "b.png", "--scale", "2x"},
+        {"--png", "b.png", "--scale", "1e0"},
+        {"--png", "b.png", "--scale", "inf"},
+        {"--png", "b.png", "--scale", "1."},
+        {"--png", "b.png", "--scale", "1..5"},
+        {"--png", "b.png", "--scale", ""},
+        {"--scale", "2"},  // a scale with no picture to paint
     };
     for (const auto& args : bad) {
         std::string joined;

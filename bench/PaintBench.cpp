@@ -35,7 +35,8 @@ void BM_GenerateBoardPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateBoardPainted)->Unit(benchmark::kMillisecond);
 
-// The painting share on its own: clear, 100 figures and labels, compose.
+// The painting share on its own: clear, 100 figures and labels, compose; at 1:1 and at
+// ratio 2, where the window paints a board once more when it moves to such a screen.
 void BM_PaintGeneratedBoard(benchmark::State& state) {
     EnsureApplication();
     int firstWhite = -1;
@@ -45,7 +46,7 @@ void BM_PaintGeneratedBoard(benchmark::State& state) {
     };
     GenerateBoard(record, BenchSeed);
 
-    BoardImages images;
+    BoardImages images(static_cast<qreal>(state.range(0)));
     BoardSurfaces surfaces = images.Surfaces();
     for (auto _ : state) {
         ClearSurfaces(surfaces);
@@ -58,6 +59,6 @@ void BM_PaintGeneratedBoard(benchmark::State& state) {
         benchmark::DoNotOptimize(images.Image1.Image().constBits());
     }
 }
-BENCHMARK(BM_PaintGeneratedBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintGeneratedBoard)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

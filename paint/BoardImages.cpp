@@ -6,10 +6,10 @@
 
 #include "Fonts.h"
 
-BoardImages::BoardImages()
-    : Image1(BoardWidth, BoardHeight, QGuiApplication::font()),
-      Imoji(BoardWidth, BoardHeight, GothicFont(12)),
-      Nmoji(BoardWidth, BoardHeight, QGuiApplication::font()) {}
+BoardImages::BoardImages(qreal ratio)
+    : Image1(BoardWidth, BoardHeight, QGuiApplication::font(), ratio),
+      Imoji(BoardWidth, BoardHeight, GothicFont(12), ratio),
+      Nmoji(BoardWidth, BoardHeight, QGuiApplication::font(), ratio) {}
 
 void UseOffscreenWhenHeadless() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -66,19 +66,35 @@ void ComposeBoard(BoardSurfaces& s) {
     s.Image1.CopyFrom(s.Nmoji, CopyMode::SrcInvert);
 }
 
-BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard) {
+void PaintAgain(BoardSurfaces& s, const PaintRecord& record) {
+    if (!record.cleared) return;
+    ClearSurfaces(s);
+    for (const PaintRecord::Placed& placed : record.placed) {
+        DrawFigure(s.Image1, placed.figure, placed.white);
+        DrawNumberLabel(s, placed.figure, placed.white);
+    }
+    if (record.composed) ComposeBoard(s);
+}
+
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard,
+                         PaintRecord* record) {
     BoardSurfaces* surfaces = &s;
     const auto repaint = [repaintBoard] {
         if (repaintBoard) repaintBoard();
     };
     BoardHooks hooks;
-    hooks.clear = [surfaces] { ClearSurfaces(*surfaces); };
-    hooks.placed = [surfaces, repaint](const TFigure& figure, int white) {
+    hooks.clear = [surfaces, record] {
+        if (record) *record = PaintRecord{true, {}, false};
+        ClearSurfaces(*surfaces);
+    };
+    hooks.placed = [surfaces, record, repaint](const TFigure& figure, int white) {
+        if (record) record->placed.push_back({figure, white});
         DrawFigure(surfaces->Image1, figure, white);
         DrawNumberLabel(*surfaces, figure, white);
         repaint();
     };
-    hooks.done = [surfaces, repaint] {
+    hooks.done = [surfaces, record, repaint] {
+        if (record) record->composed = true;
         ComposeBoard(*surfaces);
         repaint();
     };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "Figure.h"
@@ -49,7 +50,28 @@ void DrawNumberLabel(BoardSurfaces& s, const TFigure& figure, int white);
 // the digits of black figures, black to white.
 void ComposeBoard(BoardSurfaces& s);
 
+// What the hooks have painted since the surfaces were last cleared, in order. The board is
+// never painted from the table, so this is what lets the same board be painted again on
+// new surfaces: those of another resolution, when the window moves to another screen in
+// the middle of a game.
+struct PaintRecord {
+    struct Placed {
+        TFigure figure;
+        int white;
+    };
+    bool cleared = false;  // until the first clear, the surfaces are as they were made
+    std::vector<Placed> placed;
+    bool composed = false;
+};
+
+// Paints `record` onto `s` with the same calls, in the same order, as the hooks did; on
+// surfaces made as the recorded ones were, the pictures come out the same to the bit.
+// Surfaces never cleared are left as they are.
+void PaintAgain(BoardSurfaces& s, const PaintRecord& record);
+
 // The painter's side of generation: clear = ClearSurfaces; placed = DrawFigure,
-// DrawNumberLabel, then repaintBoard(); done = ComposeBoard then repaintBoard(). The
-// caller adds the progress hook. `s` must outlive the hooks.
-BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard);
+// DrawNumberLabel, then repaintBoard(); done = ComposeBoard then repaintBoard(). Each hook
+// also notes its work in `record` when one is given. The caller adds the progress hook.
+// `s` and `record` must outlive the hooks.
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard,
+                         PaintRecord* record = nullptr);

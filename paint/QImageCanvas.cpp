@@ -34,6 +34,18 @@ void BeginAliased(QPainter& painter) {
     painter.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
+// Polygons and ellipses are outlined with a pen one board pixel wide. At 1:1 Qt puts that
+// pen's line on the pixels right of and below the mathematical line, which is where the
+// game's shapes have always stood and where the click test finds them. At a finer ratio
+// the pen is a real band centred on the line, half a board pixel further up and left;
+// moving the shape by half a board pixel puts the band back over the same board pixels,
+// so a square covers exactly the device pixels of its 1:1 pixels. Text and filled
+// rectangles cover whole board pixels at every ratio and are not moved.
+void BeginShape(QPainter& painter, qreal ratio) {
+    BeginAliased(painter);
+    if (ratio != 1) painter.translate(0.5, 0.5);
+}
+
 // Qt puts a 1-pixel outline of rectangle (l, t, w, h) on columns l..l+w; the bounding
 // box of the window library covers left..right-1, so the Qt box is one pixel narrower.
 QRect InclusiveBox(int left, int top, int right, int bottom) {
@@ -51,10 +63,37 @@ TColor FromPixel(QRgb pixel) {
            static_cast<TColor>(qBlue(pixel)) << 16;
 }
 
-QImageCanvas::QImageCanvas(int width, int height, const QFont& font)
-    : m_image(width, height, QImage::Format_RGB32),
+qreal BoardRatio(qreal screenRatio) { return std::max<qreal>(1, screenRatio); }
+
+int BoardPixelAt(qreal logical, qreal ratio) {
+    // Qt fills board pixel b, device pixels b * ratio up to (b + 1) * ratio, on the device
+    // pixels whose centres lie above the first edge and up to the second: device pixel d
+    // shows board pixel b when b * ratio < d + 0.5 <= (b + 1) * ratio. A hair is allowed
+    // each way: a position computed as device / ratio can land a rounding error below the
+    // whole number it stands for.
+    constexpr qreal hair = 1e-6;
+    const qreal device = std::floor(logical * ratio + hair);
+    return static_cast<int>(std::ceil((device + 0.5) / ratio - hair)) - 1;
+}
+
+namespace {
+// Rounded up, so that the image covers the whole board at any ratio, but not past a
+// product that only floating point puts above a whole number: 480 x 1.1 is
+// 528.0000000000001.
+int DevicePixels(int boardPixels, qreal ratio) {
+    return static_cast<int>(std::ceil(boardPixels * ratio - 1e-6));
+}
+}  // namespace
+
+QImageCanvas::QImageCanvas(int width, int height, const QFont& font, qreal ratio)
+    : m_width(width),
+      m_height(height),
+      m_image(DevicePixels(width, BoardRatio(ratio)), DevicePixels(height, BoardRatio(ratio)),
+              QImage::Format_RGB32),
       m_font(TwoColourFont(font)),
       m_fontHeight(StartingFontHeight(font)) {
+    // Every QPainter on the image then scales board pixels to device pixels by itself.
+    m_image.setDevicePixelRatio(BoardRatio(ratio));
     m_image.fill(ToQColor(clWhite));
     m_font.setPixelSize(-m_fontHeight);
 }
@@ -70,7 +109,7 @@ void QImageCanvas::Polygon(const TPoint* points, int count) {
     polygon.reserve(count);
     for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
     QPainter painter(&m_image);
-    BeginAliased(painter);
+    BeginShape(painter, Ratio());
     painter.setPen(QPen(ToQColor(m_pen), 1));
     painter.setBrush(ToQColor(m_brush));
     painter.drawPolygon(polygon);
@@ -78,7 +117,7 @@ void QImageCanvas::Polygon(const TPoint* points, int count) {
 
 void QImageCanvas::Ellipse(int left, int top, int right, int bottom) {
     QPainter painter(&m_image);
-    BeginAliased(painter);
+    BeginShape(painter, Ratio());
     painter.setPen(QPen(ToQColor(m_pen), 1));
     painter.setBrush(ToQColor(m_brush));
     painter.drawEllipse(InclusiveBox(left, top, right, bottom));
@@ -98,13 +137,29 @@ QRect QImageCanvas::TextCell(int x, int y, const std::string& text) const {
 }
 
 void QImageCanvas::TextOut(int x, int y, const std::string& text) {
-    const QFontMetricsF metrics(m_font, &m_image);
-    QPainter painter(&m_image);
-    BeginAliased(painter);
-    painter.fillRect(TextCell(x, y, text), ToQColor(m_brush));
-    painter.setFont(m_font);
-    painter.setPen(ToQColor(m_fontColor));
-    painter.drawText(QPoint(x, y + qRound(metrics.ascent())), QString::fromStdString(text));
+    const qreal ratio = Ratio();
+    {
+        QPainter painter(&m_image);
+        BeginAliased(painter);
+        painter.fillRect(TextCell(x, y, text), ToQColor(m_brush));
+    }
+    // The digits are drawn straight onto the device pixels, in the face at the device's
+    // pixel size, not through the painter's scaling: a scaled painter smooths every glyph
+    // taller than 64 device pixels whatever the font asks for, and a grey pixel in a mask
+    // would tint the figure beneath. At 1:1 this is the plain drawing it always was.
+    QFont font = m_font;
+    font.setPixelSize(std::max(1, qRound(m_font.pixelSize() * ratio)));
+    m_image.setDevicePixelRatio(1);
+    {
+        const QFontMetricsF metrics(font, &m_image);
+        QPainter painter(&m_image);
+        BeginAliased(painter);
+        painter.setFont(font);
+        painter.setPen(ToQColor(m_fontColor));
+        painter.drawText(QPoint(qRound(x * ratio), qRound(y * ratio) + qRound(metrics.ascent())),
+                         QString::fromStdString(text));
+    }
+    m_image.setDevicePixelRatio(ratio);
 }
 
 void QImageCanvas::CopyFrom(const Canvas& source, CopyMode mode) {

@@ -17,6 +17,27 @@ std::optional<uint64_t> ParseUnsigned(const std::string& s, uint64_t max) {
     return v;
 }
 
+// A plain decimal number from 1 to 4: digits with at most one point, nothing else.
+std::optional<double> ParseScale(const std::string& s) {
+    if (s.empty() || s.size() > 20 || s.front() == '.' || s.back() == '.') return std::nullopt;
+    double whole = 0, fraction = 0, place = 1;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (point)
+            fraction += (c - '0') * (place /= 10);
+        else
+            whole = whole * 10 + (c - '0');
+    }
+    const double scale = whole + fraction;
+    if (scale < 1 || scale > 4) return std::nullopt;
+    return scale;
+}
+
 // Long options without a short form get codes above any character.
 enum Option : int {
     OptHelp = 'h',
@@ -24,6 +45,7 @@ enum Option : int {
     OptCount,
     OptCheck,
     OptPng,
+    OptScale,
     OptVersion,
 };
 
@@ -32,6 +54,7 @@ const option LongOptions[] = {
     {"count", required_argument, nullptr, OptCount},
     {"check", no_argument, nullptr, OptCheck},
     {"png", required_argument, nullptr, OptPng},
+    {"scale", required_argument, nullptr, OptScale},
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
@@ -63,6 +86,7 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
 
     BoardArgs out;
     bool countGiven = false;
+    bool scaleGiven = false;
     // optind 0 makes glibc start afresh, so the parser can run more than once. "+" stops at
     // the first operand instead of moving it to the end, so what is reported is what stood
     // there; ":" tells a missing value apart from an unknown option.
@@ -101,6 +125,17 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
                 }
                 out.pngPath = optarg;
                 break;
+            case OptScale: {
+                const auto scale = ParseScale(optarg);
+                if (!scale) {
+                    error = std::string("bad value for --scale: ") + optarg +
+                            " (a number from 1 to 4, such as 2 or 1.5)";
+                    return std::nullopt;
+                }
+                out.scale = *scale;
+                scaleGiven = true;
+                break;
+            }
             case OptSeed:
             case OptCount: {
                 const auto n = ParseUnsigned(optarg, code == OptSeed ? MaxSeed : MaxSeed + 1);
@@ -124,6 +159,10 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
     }
     if (optind < argc) {
         error = "unknown argument: " + storage[static_cast<size_t>(optind)];
+        return std::nullopt;
+    }
+    if (scaleGiven && out.pngPath.empty()) {
+        error = "--scale is for the picture: give --png FILE too";
         return std::nullopt;
     }
     if (countGiven && out.count == 0) {

@@ -13,7 +13,7 @@
 #include "Generate.h"
 #include "Painter.h"
 
-bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
+bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, double scale) {
     // Fonts and font substitutes live in the application; a caller that has none gets
     // one for the length of this call. A picture needs no screen: the offscreen platform
     // is asked for on the application's own command line, which outranks QT_QPA_PLATFORM,
@@ -39,7 +39,7 @@ bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error) {
     }
     InstallFontSubstitutes();
 
-    BoardImages images;
+    BoardImages images(scale);
     BoardSurfaces surfaces = images.Surfaces();
     GenerateBoard(PaintingHooks(surfaces, {}), seed);
 

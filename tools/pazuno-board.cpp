@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     if (!FlushOut()) return 1;
 #ifdef PAZUNO_WITH_PNG
-    if (!args->pngPath.empty() && !WriteBoardPng(first, args->pngPath, error)) {
+    if (!args->pngPath.empty() && !WriteBoardPng(first, args->pngPath, error, args->scale)) {
         std::cerr << "pazuno-board: " << error << '\n';
         return 1;
     }

@@ -25,28 +25,77 @@ std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
 TImage::TImage(QWidget* parent, const char* name, QRect place) : QWidget(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(place);
+    if (parent) parent->installEventFilter(this);
 }
 
 TImage::~TImage() = default;
 
-void TImage::SetBitmap(int width, int height, const QFont& font) {
-    bitmap = std::make_unique<QImageCanvas>(width, height, font);
+void TImage::SetBitmap(int width, int height, const QFont& font, qreal ratio) {
+    if (bitmap)
+        *bitmap = QImageCanvas(width, height, font, ratio);
+    else
+        bitmap = std::make_unique<QImageCanvas>(width, height, font, ratio);
     update();
+}
+
+bool TImage::event(QEvent* event) {
+    // Moved to a screen of another ratio: paint again, which makes the bitmap anew.
+    if (event->type() == QEvent::ScreenChangeInternal) update();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange) update();
+#endif
+    return QWidget::event(event);
 }
 
 void TImage::paintEvent(QPaintEvent*) {
     RunPaintHandler([this] {
         if (!bitmap) return;
+        // Every change of ratio repaints the window, so the check here follows them all.
+        const qreal ratio = BoardRatio(devicePixelRatioF());
+        if (ratio != bitmap->Ratio() && OnRatioChange) OnRatioChange(ratio);
         QPainter painter(this);
         painter.drawImage(QPoint(0, 0), bitmap->Image());
     });
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    const std::optional<MouseButton> button = ButtonOf(event->button());
+    // Qt hands a widget its press rounded to a whole logical pixel, which on a screen of
+    // ratio 2 puts the right half of every board pixel on the next one. The position in
+    // the window is exact; it is taken when it agrees with the rounded one (an event sent
+    // straight to the control carries its own position there).
+    QPointF at = event->position();
+    const QPointF exact = PositionInWindow(event);
+    if (qAbs(exact.x() - at.x()) <= 0.5 && qAbs(exact.y() - at.y()) <= 0.5) at = exact;
+    Press(event->button(), at);
+}
+
+// Qt also picks the widget under a press by the rounded position: the right half of the
+// board's last column and the bottom half of its last row reach the parent instead.
+bool TImage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == parentWidget() && isVisible() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF exact = PositionInWindow(mouse);
+        const QPointF rounded = mouse->position() - QPointF(pos());
+        if (exact.x() >= 0 && exact.y() >= 0 && exact.x() < width() && exact.y() < height() &&
+            qAbs(exact.x() - rounded.x()) <= 0.5 && qAbs(exact.y() - rounded.y()) <= 0.5) {
+            Press(mouse->button(), exact);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QPointF TImage::PositionInWindow(const QMouseEvent* event) const {
+    return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+}
+
+void TImage::Press(Qt::MouseButton qtButton, QPointF at) {
+    const std::optional<MouseButton> button = ButtonOf(qtButton);
     if (!button || !OnMouseDown) return;
-    const QPoint at = event->position().toPoint();
-    OnMouseDown(*button, at.x(), at.y());
+    const qreal ratio = bitmap ? bitmap->Ratio() : 1;
+    OnMouseDown(*button, BoardPixelAt(at.x(), ratio), BoardPixelAt(at.y(), ratio));
 }
 
 // Qt hands over the second press of a double click as a double click instead of a press;

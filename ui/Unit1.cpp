@@ -84,21 +84,32 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     BuildControls();
     BuildMenu();
 
-    const int w = Image1->width();
-    const int h = Image1->height();
-    Image1->SetBitmap(w, h, QGuiApplication::font());
     // The masks are as large as the board and never shown.
-    for (TImage* mask : {Imoji, Nmoji}) mask->resize(w, h);
-    // White figures' digits take Label1's Gothic; black figures' digits keep the toolkit's
-    // default face, so the two colours of digits differ in face, as they always have.
-    Imoji->SetBitmap(w, h, Label1->font());
-    Nmoji->SetBitmap(w, h, QGuiApplication::font());
+    for (TImage* mask : {Imoji, Nmoji}) mask->resize(Image1->size());
+    // The bitmaps hold the screen's own pixels, and are made anew when the window moves to
+    // a screen of another ratio.
+    MakeSurfaces(devicePixelRatioF());
+    Image1->OnRatioChange = [this](qreal ratio) { MakeSurfaces(ratio); };
     SetCaption(Label2, QString());
     SetCaption(Label3, QString());
     SoundAvailable = sound->OutputDeviceCount();
 
     // Not resizable; a maximised window keeps its controls at their places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The board is painted once, at Start, and never from the table: the new bitmaps get the
+// record of that painting again, so the player sees the same board, only finer or coarser.
+void TForm1::MakeSurfaces(qreal ratio) {
+    const int w = Image1->width();
+    const int h = Image1->height();
+    Image1->SetBitmap(w, h, QGuiApplication::font(), ratio);
+    // White figures' digits take Label1's Gothic; black figures' digits keep the toolkit's
+    // default face, so the two colours of digits differ in face, as they always have.
+    Imoji->SetBitmap(w, h, Label1->font(), ratio);
+    Nmoji->SetBitmap(w, h, QGuiApplication::font(), ratio);
+    BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
+    PaintAgain(surfaces, painted);
 }
 
 // Centred when first shown: only then has the menu bar its final height.
@@ -179,7 +190,8 @@ void TForm1::N2Click() {
     // Generation keeps control until the board is full: the board and the countdown paint
     // themselves at once, and input waits in the queue until play begins.
     BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
-    BoardHooks hooks = PaintingHooks(surfaces, [this] { Image1->repaint(); });
+    BoardHooks hooks = PaintingHooks(
+        surfaces, [this] { Image1->repaint(); }, &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
     GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.

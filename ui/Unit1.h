@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Painter.h"
 #include "Play.h"
 #include "Shell.h"
 #include "Sound.h"
@@ -61,6 +62,7 @@ class TForm1 : public QMainWindow {
 
   private:
     void BuildControls();
+    void MakeSurfaces(qreal ratio);
     void BuildMenu();
     void PlaySound(const char* name);
     // Shows the status text and paints it before returning, so that it is seen even while
@@ -70,6 +72,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<ShellOpener> shell;
     bool placed = false;
+    PaintRecord painted;  // what the last Start painted on the board
 };
 
 extern TForm1* Form1;

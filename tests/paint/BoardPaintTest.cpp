@@ -40,6 +40,35 @@ int CountOf(const QImage& image, TColor colour, QRect area) {
     return count;
 }
 
+// One to one, and the finer screens: 125 %, 150 % and 200 %.
+constexpr qreal Ratios[] = {1, 1.25, 1.5, 2};
+
+// A board of `seed` as the window paints it, at `ratio`, with the board as it stood just
+// before the numbers were composed into it.
+struct PaintedBoard {
+    BoardImages images;
+    QImage beforeComposing;
+    PaintedBoard(uint32_t seed, qreal ratio) : images(ratio) {
+        BoardSurfaces surfaces = images.Surfaces();
+        BoardHooks hooks = PaintingHooks(surfaces, {});
+        hooks.done = [&, compose = hooks.done] {
+            beforeComposing = images.Image1.Image().copy();
+            compose();
+        };
+        GenerateBoard(hooks, seed);
+    }
+};
+
+// True when every pixel of `area` that lies on `image` has one colour.
+bool Flat(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    const QRgb colour = image.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != colour) return false;
+    return true;
+}
+
 }  // namespace
 
 TEST(BoardPainting, WorkedLabelsAreDrawnInsideTheirCells) {
@@ -51,18 +80,23 @@ TEST(BoardPainting, WorkedLabelsAreDrawnInsideTheirCells) {
         {CircleAt(7, 29, 40, 40), 1, {30, 22}},
         {CircleAt(100, 9, 40, 40), 0, {34, 36}},
     };
-    for (const Case& c : cases) {
-        SmallBoard board(80, 80);
-        DrawNumberLabel(board.surfaces, c.figure, c.white);
-        QImageCanvas& mask = c.white ? board.imoji : board.nmoji;
-        const TColor ink = c.white ? clBlack : clWhite;
-        const QRect cell = LabelCell(mask, c.figure);
-        EXPECT_EQ(cell.topLeft(), c.cellTopLeft) << c.figure.Number;
-        const QRect inked = BoxOf(mask.Image(), ink, mask.Image().rect());
-        EXPECT_FALSE(inked.isEmpty()) << c.figure.Number;
-        EXPECT_TRUE(cell.contains(inked)) << c.figure.Number;
-        EXPECT_EQ(ColoursIn(board.image1.Image()), std::set<TColor>{clGray})
-            << "labels stay off the board until it is composed";
+    // The cell stays where it is in board pixels; on a finer screen the digits are drawn
+    // finer inside it.
+    for (qreal ratio : Ratios) {
+        for (const Case& c : cases) {
+            SmallBoard board(80, 80, ratio);
+            DrawNumberLabel(board.surfaces, c.figure, c.white);
+            QImageCanvas& mask = c.white ? board.imoji : board.nmoji;
+            const TColor ink = c.white ? clBlack : clWhite;
+            const QRect cell = LabelCell(mask, c.figure);
+            EXPECT_EQ(cell.topLeft(), c.cellTopLeft) << c.figure.Number;
+            const QRect inked = BoxOf(mask.Image(), ink, mask.Image().rect());
+            EXPECT_FALSE(inked.isEmpty()) << c.figure.Number << " at " << ratio;
+            EXPECT_TRUE(DeviceRect(cell, ratio).contains(inked))
+                << c.figure.Number << " at " << ratio;
+            EXPECT_EQ(ColoursIn(board.image1.Image()), std::set<TColor>{clGray})
+                << "labels stay off the board until it is composed";
+        }
     }
 }
 
@@ -97,29 +131,35 @@ TEST(BoardPainting, PixelUnderBothMasksEndsAsBoardAndImojiXorNmoji) {
 TEST(BoardPainting, LaterCellWipesEarlierDigitsOnItsOwnMaskOnly) {
     const TFigure first = CircleAt(88, 29, 40, 30);
     const TFigure second = CircleAt(11, 29, 52, 38);
-    for (int secondWhite : {1, 0}) {
-        SmallBoard both(100, 70), firstOnly(100, 70), secondOnly(100, 70);
-        DrawNumberLabel(both.surfaces, first, 1);
-        DrawNumberLabel(both.surfaces, second, secondWhite);
-        DrawNumberLabel(firstOnly.surfaces, first, 1);
-        DrawNumberLabel(secondOnly.surfaces, second, secondWhite);
-        const QRect cell = LabelCell(secondWhite ? both.imoji : both.nmoji, second);
-        ASSERT_GT(CountOf(firstOnly.imoji.Image(), clBlack, cell), 20)
-            << "the fixture must put the first label's digits under the second cell";
+    for (qreal ratio : Ratios) {
+        for (int secondWhite : {1, 0}) {
+            SmallBoard both(100, 70, ratio), firstOnly(100, 70, ratio), secondOnly(100, 70, ratio);
+            DrawNumberLabel(both.surfaces, first, 1);
+            DrawNumberLabel(both.surfaces, second, secondWhite);
+            DrawNumberLabel(firstOnly.surfaces, first, 1);
+            DrawNumberLabel(secondOnly.surfaces, second, secondWhite);
+            const QRect cell =
+                DeviceRect(LabelCell(secondWhite ? both.imoji : both.nmoji, second), ratio);
+            ASSERT_GT(CountOf(firstOnly.imoji.Image(), clBlack, cell), 20 * ratio * ratio)
+                << "the fixture must put the first label's digits under the second cell";
 
-        if (secondWhite) {
-            // Inside the later cell only the later digits remain; outside it nothing changed.
-            EXPECT_EQ(both.imoji.Image().copy(cell), secondOnly.imoji.Image().copy(cell));
-            for (int y = 0; y < 70; ++y) {
-                for (int x = 0; x < 100; ++x) {
-                    if (cell.contains(x, y)) continue;
-                    ASSERT_EQ(ColourAt(both.imoji, x, y), ColourAt(firstOnly.imoji, x, y))
-                        << x << "," << y;
+            if (secondWhite) {
+                // Inside the later cell only the later digits remain; outside it nothing
+                // changed.
+                EXPECT_EQ(both.imoji.Image().copy(cell), secondOnly.imoji.Image().copy(cell))
+                    << ratio;
+                const QImage& image = both.imoji.Image();
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (cell.contains(x, y)) continue;
+                        ASSERT_EQ(ColourAt(both.imoji, x, y), ColourAt(firstOnly.imoji, x, y))
+                            << x << "," << y << " at " << ratio;
+                    }
                 }
+            } else {
+                EXPECT_EQ(both.imoji.Image(), firstOnly.imoji.Image()) << "other mask: untouched";
+                EXPECT_EQ(both.nmoji.Image(), secondOnly.nmoji.Image());
             }
-        } else {
-            EXPECT_EQ(both.imoji.Image(), firstOnly.imoji.Image()) << "other mask: untouched";
-            EXPECT_EQ(both.nmoji.Image(), secondOnly.nmoji.Image());
         }
     }
 }
@@ -153,55 +193,98 @@ TEST(BoardPainting, ComposedDigitsShowInTheOppositeColourOfTheirFigure) {
 }
 
 TEST(BoardPainting, GeneratedBoardHoldsOnlyFieldFigureAndDigitColours) {
-    BoardImages images;
-    BoardSurfaces surfaces = images.Surfaces();
-    BoardHooks hooks = PaintingHooks(surfaces, {});
-    QImage beforeComposing;
-    hooks.done = [&, compose = hooks.done] {
-        beforeComposing = images.Image1.Image().copy();
-        compose();
-    };
-    GenerateBoard(hooks, 1);
+    // On a finer screen too: a smoothed digit or figure edge would bring in greys.
+    for (qreal ratio : Ratios) {
+        const PaintedBoard board(1, ratio);
+        const BoardImages& images = board.images;
+        EXPECT_EQ(ColoursIn(board.beforeComposing), (std::set<TColor>{clGray, clWhite, clBlack}))
+            << ratio;
+        // Digits add black (white figures, or spilled from them), white (black figures) and
+        // the inverse of the field's gray where a white digit spills past a black figure's
+        // edge.
+        const std::set<TColor> allowed{clBlack, 0x7F7F7F, clGray, clWhite};
+        for (TColor colour : ColoursIn(images.Image1.Image()))
+            EXPECT_TRUE(allowed.count(colour)) << std::hex << colour << " at " << ratio;
+        EXPECT_NE(images.Image1.Image(), board.beforeComposing);
 
-    EXPECT_EQ(ColoursIn(beforeComposing), (std::set<TColor>{clGray, clWhite, clBlack}));
-    // Digits add black (white figures, or spilled from them), white (black figures) and the
-    // inverse of the field's gray where a white digit spills past a black figure's edge.
-    const std::set<TColor> allowed{clBlack, 0x7F7F7F, clGray, clWhite};
-    for (TColor colour : ColoursIn(images.Image1.Image()))
-        EXPECT_TRUE(allowed.count(colour)) << std::hex << colour;
-    EXPECT_NE(images.Image1.Image(), beforeComposing);
-
-    // Seed 1 places number 1 first, black, radius 100, so its label is the largest white
-    // digit. Over a black figure the AND with Imoji keeps black, and the XOR then shows
-    // exactly Nmoji: white digit, black background.
-    const TFigure& one = FigureTable[WallCount];
-    ASSERT_EQ(one.Number, 1);
-    ASSERT_EQ(one.Radius, 100);
-    const QRect cell = LabelCell(images.Nmoji, one);
-    int whiteDigitPixels = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        for (int x = cell.left(); x <= cell.right(); ++x) {
-            if (FromPixel(beforeComposing.pixel(x, y)) != clBlack) continue;
-            ASSERT_EQ(ColourAt(images.Image1, x, y), ColourAt(images.Nmoji, x, y)) << x << "," << y;
-            whiteDigitPixels += ColourAt(images.Image1, x, y) == clWhite;
+        // Seed 1 places number 1 first, black, radius 100, so its label is the largest
+        // white digit. Over a black figure the AND with Imoji keeps black, and the XOR then
+        // shows exactly Nmoji: white digit, black background.
+        const TFigure& one = FigureTable[WallCount];
+        ASSERT_EQ(one.Number, 1);
+        ASSERT_EQ(one.Radius, 100);
+        QImageCanvas nmoji = images.Nmoji;
+        const QRect cell = DeviceRect(LabelCell(nmoji, one), ratio);
+        int whiteDigitPixels = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (FromPixel(board.beforeComposing.pixel(x, y)) != clBlack) continue;
+                ASSERT_EQ(ColourAt(images.Image1, x, y), ColourAt(images.Nmoji, x, y))
+                    << x << "," << y << " at " << ratio;
+                whiteDigitPixels += ColourAt(images.Image1, x, y) == clWhite;
+            }
         }
+        EXPECT_GT(whiteDigitPixels, 500 * ratio * ratio);
     }
-    EXPECT_GT(whiteDigitPixels, 500);
 }
 
-TEST(BoardPng, WritesTheComposedBoardOfTheSeed) {
+TEST(BoardPainting, FinerBoardsAgreeWithTheOneToOneBoardAwayFromEdgesAndDigits) {
+    // Wherever the 1:1 board is flat around a pixel, and the finer board is flat over the
+    // device pixels of that pixel and its neighbours, both show the same colour. Along
+    // figure edges and digit strokes the finer board is free to step differently: that is
+    // what makes it sharp.
+    const PaintedBoard one(1, 1);
+    const QImage& oneToOne = one.images.Image1.Image();
+    for (qreal ratio : {1.25, 1.5, 2.0}) {
+        const PaintedBoard board(1, ratio);
+        const QImage& finer = board.images.Image1.Image();
+        int compared = 0;
+        for (int y = 0; y < BoardHeight; ++y) {
+            for (int x = 0; x < BoardWidth; ++x) {
+                const QRect around(x - 1, y - 1, 3, 3);
+                if (!Flat(oneToOne, around) || !Flat(finer, DeviceRect(around, ratio))) continue;
+                ++compared;
+                const QPoint centre = DeviceRect(QRect(x, y, 1, 1), ratio).center();
+                ASSERT_EQ(FromPixel(finer.pixel(centre)), FromPixel(oneToOne.pixel(x, y)))
+                    << "board pixel " << x << "," << y << " at " << ratio;
+            }
+        }
+        EXPECT_GT(compared, BoardWidth * BoardHeight / 2)
+            << "most of the board is away from edges and digits at " << ratio;
+    }
+}
+
+TEST(BoardPainting, PicturesOfSeedOneStayAsCommitted) {
+    // The README's pictures, remade with pazuno-board --seed 1 --png FILE --scale R.
+    const struct {
+        qreal ratio;
+        const char* file;
+    } pictures[] = {{1, "board.png"}, {2, "board-2x.png"}};
+    for (const auto& picture : pictures) {
+        const QString path = QStringLiteral(PAZUNO_DOCS_DIR "/") + picture.file;
+        const QImage committed(path);
+        ASSERT_FALSE(committed.isNull()) << path.toStdString();
+        const PaintedBoard board(1, picture.ratio);
+        const QImage& painted = board.images.Image1.Image();
+        ASSERT_EQ(committed.size(), painted.size()) << picture.file;
+        EXPECT_EQ(committed.convertToFormat(QImage::Format_RGB32), painted) << picture.file;
+    }
+}
+
+TEST(BoardPng, WritesTheComposedBoardOfTheSeedAtItsScale) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("board.png").toStdString();
-    std::string error;
-    ASSERT_TRUE(WriteBoardPng(1, path, error)) << error;
+    for (double scale : {1.0, 2.0, 1.5}) {
+        const std::string path = dir.filePath("board.png").toStdString();
+        std::string error;
+        ASSERT_TRUE(WriteBoardPng(1, path, error, scale)) << error;
 
-    BoardImages images;
-    BoardSurfaces surfaces = images.Surfaces();
-    GenerateBoard(PaintingHooks(surfaces, {}), 1);
-    const QImage written(QString::fromStdString(path));
-    ASSERT_EQ(written.size(), QSize(BoardWidth, BoardHeight));
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), images.Image1.Image());
+        const PaintedBoard board(1, scale);
+        const QImage written(QString::fromStdString(path));
+        ASSERT_EQ(written.size(), QSize(BoardWidth, BoardHeight) * scale);
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), board.images.Image1.Image())
+            << scale;
+    }
 }
 
 TEST(BoardPng, ReportsAPathItCannotWrite) {

@@ -201,3 +201,42 @@ TEST(PaintingHooks, PaintEachFigureAsItIsPlacedAndComposeOnceAtTheEnd) {
                   [](const std::string& call) { return call.find(".Copy") != std::string::npos; }),
               2);
 }
+
+TEST(PaintAgain, RepeatsWhatTheHooksPaintedCallForCall) {
+    // Painted by the hooks: two Starts (the record keeps only the last), the second caught
+    // when half its figures stood and again at its end.
+    RecordedBoard painted;
+    PaintRecord record, halfWay;
+    Log logHalfWay;
+    BoardHooks hooks = PaintingHooks(painted.surfaces, {}, &record);
+    GenerateBoard(hooks, 1);
+    painted.log.clear();
+    hooks.placed = [&, place = hooks.placed](const TFigure& figure, int white) {
+        place(figure, white);
+        if (record.placed.size() == 50) {
+            halfWay = record;
+            logHalfWay = painted.log;
+        }
+    };
+    GenerateBoard(hooks, 2);
+    ASSERT_EQ(record.placed.size(), 100u);
+    ASSERT_EQ(halfWay.placed.size(), 50u);
+    EXPECT_FALSE(halfWay.composed);
+
+    const PaintRecord never;
+    const Log nothing;
+    const struct {
+        const char* what;
+        const PaintRecord& record;
+        const Log& expected;
+    } cases[] = {
+        {"a whole board", record, painted.log},
+        {"half a board, numbers not yet composed", halfWay, logHalfWay},
+        {"nothing painted yet: the surfaces stay as made", never, nothing},
+    };
+    for (const auto& c : cases) {
+        RecordedBoard again;
+        PaintAgain(again.surfaces, c.record);
+        EXPECT_EQ(again.log, c.expected) << c.what;
+    }
+}

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <cmath>
 #include <set>
 
 #include "Fonts.h"
@@ -36,14 +37,24 @@ inline QRect BoxOf(const QImage& image, TColor colour, QRect area) {
     return box;
 }
 
-// Board and masks of any size, with the fonts the game gives them.
+// The device pixels of an image of `ratio` that show the board pixels of `board`: Qt
+// fills a rectangle whose edges fall at half pixels from the next device pixel on.
+inline QRect DeviceRect(QRect board, qreal ratio) {
+    const auto first = [ratio](int boardPixel) {
+        return static_cast<int>(std::floor(boardPixel * ratio + 0.5));
+    };
+    const int left = first(board.left()), top = first(board.top());
+    return QRect(left, top, first(board.right() + 1) - left, first(board.bottom() + 1) - top);
+}
+
+// Board and masks of any size and ratio, with the fonts the game gives them.
 struct SmallBoard {
     QImageCanvas image1, imoji, nmoji;
     BoardSurfaces surfaces{image1, imoji, nmoji};
-    SmallBoard(int width, int height)
-        : image1(width, height, QGuiApplication::font()),
-          imoji(width, height, GothicFont(12)),
-          nmoji(width, height, QGuiApplication::font()) {
+    SmallBoard(int width, int height, qreal ratio = 1)
+        : image1(width, height, QGuiApplication::font(), ratio),
+          imoji(width, height, GothicFont(12), ratio),
+          nmoji(width, height, QGuiApplication::font(), ratio) {
         ClearSurfaces(surfaces);
     }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <functional>
 
 #include "PixelFixtures.h"
 
@@ -94,19 +95,106 @@ TEST(QImageCanvas, TextCellIsFilledInTheBrushColourBehindTheDigits) {
 }
 
 TEST(QImageCanvas, DigitsComeInTwoColoursOnlyInBothMaskFonts) {
-    // A smoothed edge would be a mid-grey that ANDs or XORs a tint into the figure.
+    // A smoothed edge would be a mid-grey that ANDs or XORs a tint into the figure. On a
+    // finer screen the larger sizes pass 64 device pixels, where Qt's scaled text turns
+    // to smoothed outlines.
     const QFont fonts[] = {GothicFont(12), QGuiApplication::font()};
-    for (const QFont& font : fonts) {
-        for (int points : {7, 8, 12, 19, 28, 40, 60, 100}) {
-            QImageCanvas canvas(260, 140, font);
-            canvas.SetBrushColor(clBlack);
-            canvas.FillRect(0, 0, 260, 140);
-            canvas.SetFontColor(clWhite);
-            canvas.SetFontSize(points);
-            canvas.TextOut(0, 0, "0123456789");
-            EXPECT_EQ(ColoursIn(canvas.Image()), (std::set<TColor>{clBlack, clWhite}))
-                << font.family().toStdString() << " " << points << " pt";
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (const QFont& font : fonts) {
+            for (int points : {7, 8, 12, 19, 28, 40, 60, 100}) {
+                QImageCanvas canvas(260, 140, font, ratio);
+                canvas.SetBrushColor(clBlack);
+                canvas.FillRect(0, 0, 260, 140);
+                canvas.SetFontColor(clWhite);
+                canvas.SetFontSize(points);
+                canvas.TextOut(0, 0, "0123456789");
+                EXPECT_EQ(ColoursIn(canvas.Image()), (std::set<TColor>{clBlack, clWhite}))
+                    << font.family().toStdString() << " " << points << " pt at " << ratio;
+            }
         }
+    }
+}
+
+TEST(QImageCanvas, ImageHoldsRatioDevicePixelsPerBoardPixel) {
+    const struct {
+        qreal ratio;
+        QSize device;
+        qreal imageRatio;
+    } cases[] = {
+        {1, {480, 420}, 1},
+        {1.25, {600, 525}, 1.25},
+        {1.5, {720, 630}, 1.5},
+        {2, {960, 840}, 2},
+        {3, {1440, 1260}, 3},
+        {1.1, {528, 462}, 1.1},  // 480 x 1.1 is a hair above 528 in floating
+                                 // point
+        {0.5, {480, 420}, 1},    // a coarser screen shrinks the 1:1 picture
+    };
+    for (const auto& c : cases) {
+        QImageCanvas canvas(BoardWidth, BoardHeight, QGuiApplication::font(), c.ratio);
+        EXPECT_EQ(canvas.Image().size(), c.device) << c.ratio;
+        EXPECT_EQ(canvas.Ratio(), c.imageRatio) << c.ratio;
+        EXPECT_EQ(canvas.Image().deviceIndependentSize(), QSizeF(BoardWidth, BoardHeight));
+        EXPECT_EQ(canvas.Width(), BoardWidth) << "the painter works in board pixels";
+        EXPECT_EQ(canvas.Height(), BoardHeight);
+    }
+}
+
+TEST(QImageCanvas, PointerFindsTheBoardPixelItsDevicePixelShows) {
+    const struct {
+        qreal logical, ratio;
+        int board;
+    } worked[] = {
+        {10, 1, 10},         {10.7, 1, 10},  // the pixel under the pointer, not the nearest corner
+        {10, 2, 10},         {10.5, 2, 10},  // device pixels 20 and 21 both show board pixel 10
+        {11, 2, 11},         {0, 1.5, 0},
+        {1 / 1.5, 1.5, 0},  // device pixel 1's centre is on the edge of board pixel 1
+        {2 / 1.5, 1.5, 1},   {3 / 1.5, 1.5, 2},
+        {11 / 1.1, 1.1, 10},  // 9.999999999999998 stands for 10
+    };
+    for (const auto& c : worked)
+        EXPECT_EQ(BoardPixelAt(c.logical, c.ratio), c.board) << c.logical << " at " << c.ratio;
+
+    // A filled rectangle covers exactly the device pixels a pointer maps into it.
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        QImageCanvas canvas(10, 10, QGuiApplication::font(), ratio);
+        canvas.SetBrushColor(clBlack);
+        canvas.FillRect(2, 3, 6, 8);
+        const QRect filled(2, 3, 4, 5);
+        for (int y = 0; y < canvas.Image().height(); ++y) {
+            for (int x = 0; x < canvas.Image().width(); ++x) {
+                const QPoint shown(BoardPixelAt(x / ratio, ratio), BoardPixelAt(y / ratio, ratio));
+                ASSERT_EQ(ColourAt(canvas, x, y) == clBlack, filled.contains(shown))
+                    << "device " << x << "," << y << " at " << ratio;
+            }
+        }
+        EXPECT_EQ(BoxOf(canvas.Image(), clBlack, canvas.Image().rect()), DeviceRect(filled, ratio))
+            << ratio;
+    }
+}
+
+TEST(QImageCanvas, ShapesAtTwiceTheRatioCoverTheBlocksOfTheirPixels) {
+    // A square and a circle cover at ratio 2 the 2 x 2 blocks of the pixels they cover at
+    // ratio 1, out to the same outermost rows and columns: they stand where the player
+    // clicks them. Along a curve the steps are finer.
+    const TPoint square[] = {{4, 3}, {20, 3}, {20, 17}, {4, 17}};
+    const auto drawSquare = [&](QImageCanvas& canvas) { canvas.Polygon(square, 4); };
+    const auto drawCircle = [](QImageCanvas& canvas) { canvas.Ellipse(5, 6, 15, 16); };
+    const std::function<void(QImageCanvas&)> shapes[] = {drawSquare, drawCircle};
+    for (const auto& draw : shapes) {
+        QImageCanvas one(30, 30, QGuiApplication::font()), two(30, 30, QGuiApplication::font(), 2);
+        for (QImageCanvas* canvas : {&one, &two}) {
+            canvas->SetBrushColor(clGray);
+            canvas->FillRect(0, 0, 30, 30);
+            canvas->SetPenColor(clBlack);
+            canvas->SetBrushColor(clWhite);
+            draw(*canvas);
+        }
+        const QRect box = BoxOf(one.Image(), clBlack, one.Image().rect());
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_EQ(BoxOf(two.Image(), clBlack, two.Image().rect()), DeviceRect(box, 2));
+        EXPECT_EQ(ColoursIn(two.Image()), (std::set<TColor>{clGray, clWhite, clBlack}))
+            << "no smoothing at ratio 2 either";
     }
 }
 

@@ -126,12 +126,48 @@ TEST(BoardArgs, BadArgumentListsAreRefused) {
         {{"--seed", "1", "--count", "4294967296"}, "seeds beyond 4294967295"},
         {{"--png", ""}, "empty file name for --png"},
         {{"--png="}, "empty file name for --png"},
+        {{"--png", "b.png", "--scale", "0.5"},
+         "bad value for --scale: 0.5 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "4.01"},
+         "bad value for --scale: 4.01 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "5"},
+         "bad value for --scale: 5 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "-2"},
+         "bad value for --scale: -2 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "2x"},
+         "bad value for --scale: 2x (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "1e0"},
+         "bad value for --scale: 1e0 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "inf"},
+         "bad value for --scale: inf (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "1."},
+         "bad value for --scale: 1. (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", "1..5"},
+         "bad value for --scale: 1..5 (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale", ""},
+         "bad value for --scale:  (a number from 1 to 4, such as 2 or 1.5)"},
+        {{"--png", "b.png", "--scale"}, "missing value for --scale"},
+        {{"--scale", "2"}, "--scale is for the picture: give --png FILE too"},
     };
     for (const Case& c : bad) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, &error)) << Joined(c.args);
         EXPECT_EQ(error, c.error) << Joined(c.args);
     }
+}
+
+TEST(BoardArgs, PictureScales) {
+    EXPECT_EQ(Parse({"--png", "b.png"})->scale, 1.0) << "pictures at 1:1 unless asked";
+    const std::pair<const char*, double> scales[] = {{"1", 1},       {"2", 2}, {"1.5", 1.5},
+                                                     {"1.25", 1.25}, {"4", 4}, {"04.0", 4}};
+    for (auto [text, scale] : scales) {
+        const auto a = Parse({"--png", "b.png", "--scale", text});
+        ASSERT_TRUE(a) << text;
+        EXPECT_EQ(a->scale, scale) << text;
+    }
+    const auto a = Parse({"--scale=2", "--png=b.png"});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->scale, 2.0);
 }
 
 TEST(BoardArgs, ParsesAfreshEachTime) {

@@ -49,6 +49,13 @@ case "${1:-}" in
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
+    # Without the window (no Qt): only the board tool and its manual page are built and
+    # installed, and its tests and the install check must pass there too. The model's own
+    # tests are the same as in the main build and are not run twice.
+    build build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
+    for dir in tools install; do
+      (cd "build-nogui/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
+    done
     # The whole program again under the address and undefined-behaviour sanitizers, with
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
     # suppressions), and a sweep of boards under them. The 2000-board sweep of the main

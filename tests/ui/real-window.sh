@@ -176,12 +176,41 @@ find_seed() { # board picture, first, last
 }
 
 # --- clicks ---------------------------------------------------------------------------------
-# The clicks that play a board through, one "x y" a line in board pixels, in order: the
-# centre of each figure, numbers 1 to 100. (A figure's centre lies inside it; figures are
-# convex and never overlap.) Other click lists can be played the same way.
-clicks_in_order() { # seed
-  "$board_tool" --seed "$1" | awk '$1 == "E" && $3 > 0 { print $3, $6, $7 }' | sort -n |
-    cut -d' ' -f2,3
+# The clicks that play a board through, one "x y" a line in board pixels, in order of the
+# numbers 1 to 100. Most go to a figure's centre (it lies inside; figures are convex and
+# never overlap). Circles of radius 10 and more are clicked on their lowest pixel instead,
+# (x, y + r - 1): the last row the circle is drawn on and the last the game counts as
+# inside it (distance < r), and below their digits, which stop above it at every size.
+# Those edge points are also written to EDGE_FILE, to be looked at on the screen.
+clicks_in_order() { # seed, edge file
+  "$board_tool" --seed "$1" | awk -v edges="$2" '$1 == "E" && $3 > 0 {
+      x = $6; y = $7
+      if ($5 == 0 && $4 >= 10) { y += $4 - 1; print x, y > edges }
+      print $3, x, y
+    }' | sort -n | cut -d' ' -f2,3
+}
+
+# Board pixel (x, y) in device pixels of the window (its screenshot): window pixel
+# (16 + x, bar + y) carried by the scale factor, as the clicks are.
+device_point() { # x y
+  awk -v s="$scale" -v x="$((BOARD_X + $1))" -v y="$((menu_h + $2))" \
+    'BEGIN { printf "%d %d", int(x * s + 0.5), int(y * s + 0.5) }'
+}
+
+# Every edge point is drawn in a figure's white or black, not in the field's gray: the
+# player sees the figure where the click lands.
+check_edges_seen() { # shot, edge file
+  local x y dx dy colour n=0
+  while read -r x y; do
+    read -r dx dy < <(device_point "$x" "$y")
+    colour=$(/usr/bin/convert "$1" -format '%[hex:p{'"$dx,$dy"'}]' info:) || fail "cannot read $1"
+    case "${colour:0:6}" in
+      FFFFFF | 000000) n=$((n + 1)) ;;
+      *) fail "board pixel $x,$y (device $dx,$dy) is #$colour on the screen, not a figure's (see $work/$1)" ;;
+    esac
+  done <"$2"
+  echo "$n circle edges seen in a figure's colour"
+  [ "$n" -gt 0 ] || fail "no circle to click on its edge"
 }
 
 # Clicks board points on the screen: board pixel (x, y) is window pixel (16 + x, bar + y),
@@ -236,8 +265,9 @@ play_game() {
     fail "the board on the screen is none of seeds $first..$last (see $work/seen-$scale.png)"
   echo "seed $seed"
 
-  clicks_in_order "$seed" >"clicks-$scale.txt"
+  clicks_in_order "$seed" "edges-$scale.txt" >"clicks-$scale.txt"
   [ "$(wc -l <"clicks-$scale.txt")" -eq 100 ] || fail "the board of seed $seed has not 100 figures"
+  check_edges_seen "start-$scale.png" "edges-$scale.txt"
   play_clicks "clicks-$scale.txt"
 
   local won=

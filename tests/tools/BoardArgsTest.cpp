@@ -126,26 +126,6 @@ TEST(BoardArgs, BadArgumentListsAreRefused) {
         {{"--seed", "1", "--count", "4294967296"}, "seeds beyond 4294967295"},
         {{"--png", ""}, "empty file name for --png"},
         {{"--png="}, "empty file name for --png"},
-        {{"--png", "b.png", "--scale", "0.5"},
-         "bad value for --scale: 0.5 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "4.01"},
-         "bad value for --scale: 4.01 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "5"},
-         "bad value for --scale: 5 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "-2"},
-         "bad value for --scale: -2 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "2x"},
-         "bad value for --scale: 2x (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "1e0"},
-         "bad value for --scale: 1e0 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "inf"},
-         "bad value for --scale: inf (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "1."},
-         "bad value for --scale: 1. (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", "1..5"},
-         "bad value for --scale: 1..5 (a number from 1 to 4, such as 2 or 1.5)"},
-        {{"--png", "b.png", "--scale", ""},
-         "bad value for --scale:  (a number from 1 to 4, such as 2 or 1.5)"},
         {{"--png", "b.png", "--scale"}, "missing value for --scale"},
         {{"--scale", "2"}, "--scale is for the picture: give --png FILE too"},
     };
@@ -168,6 +148,14 @@ TEST(BoardArgs, PictureScales) {
     const auto a = Parse({"--scale=2", "--png=b.png"});
     ASSERT_TRUE(a);
     EXPECT_EQ(a->scale, 2.0);
+
+    // Only plain decimals from 1 to 4: the error names the value and what would do.
+    for (const char* bad : {"0.5", "4.01", "5", "-2", "2x", "1e0", "inf", "1.", "1..5", ""}) {
+        std::string error;
+        EXPECT_FALSE(Parse({"--png", "b.png", "--scale", bad}, &error)) << bad;
+        EXPECT_EQ(error, std::string("bad value for --scale: ") + bad +
+                             " (a number from 1 to 4, such as 2 or 1.5)");
+    }
 }
 
 TEST(BoardArgs, ParsesAfreshEachTime) {

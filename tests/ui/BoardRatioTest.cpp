@@ -57,10 +57,7 @@ int LastDevicePixel(int b, qreal ratio) { return FirstDevicePixel(b + 1, ratio) 
 class BoardOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        FigureCount = 0;
-        NextNumber = 0;
-        LastHitIndex = -1;
-        ElapsedSeconds = 0;
+        ResetGameState();
         form = std::make_unique<TForm1>(std::make_unique<RecordingSound>(sound),
                                         std::make_unique<RecordingShell>(shell));
         Form1 = form.get();

@@ -53,11 +53,7 @@ class PaintLog : public QObject {
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The program as it starts: no board and no game yet.
-        FigureCount = 0;
-        NextNumber = 0;
-        LastHitIndex = -1;
-        ElapsedSeconds = 0;
+        ResetGameState();
         Open();
     }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Stand-ins for the desktop's sound and shell that remember what the game asked for.
+// Stand-ins for the desktop's sound and shell that remember what the game asked for, and
+// the game's state as the program starts.
 #pragma once
 
 #include <QApplication>
@@ -11,8 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "Figure.h"
+#include "Play.h"
 #include "Shell.h"
 #include "Sound.h"
+
+// The model's state lives for the whole run; each window test starts as the program does,
+// with no board and no game yet.
+inline void ResetGameState() {
+    FigureCount = 0;
+    NextNumber = 0;
+    LastHitIndex = -1;
+    ElapsedSeconds = 0;
+}
 
 struct SoundLog {
     int devices = 1;

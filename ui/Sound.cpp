@@ -19,7 +19,7 @@ namespace {
 // A sound decoded once: the file's own samples, rate and channels, handed to the server as
 // they are (the server converts to the device's rate).
 struct Clip {
-    pa_sample_spec spec{};
+    pa_sample_spec format{};  // sample type, rate and channels, in the server's terms
     std::vector<short> samples;
 };
 
@@ -32,9 +32,9 @@ std::optional<Clip> Decode(const QString& path) {
     clip.samples.resize(static_cast<size_t>(info.frames * info.channels));
     const sf_count_t frames = sf_readf_short(file, clip.samples.data(), info.frames);
     sf_close(file);
-    clip.spec = {PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
-                 static_cast<uint8_t>(info.channels)};
-    if (frames <= 0 || !pa_sample_spec_valid(&clip.spec)) return std::nullopt;
+    clip.format = {PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
+                   static_cast<uint8_t>(info.channels)};
+    if (frames <= 0 || !pa_sample_spec_valid(&clip.format)) return std::nullopt;
     clip.samples.resize(static_cast<size_t>(frames * info.channels));
     return clip;
 }
@@ -134,7 +134,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         Close();
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-        stream = pa_stream_new_with_proplist(context, "Pazuno", &clip.spec, nullptr, props);
+        stream = pa_stream_new_with_proplist(context, "Pazuno", &clip.format, nullptr, props);
         pa_proplist_free(props);
         if (!stream) return;
         playing = &clip;
@@ -144,7 +144,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         // the target), so it plays without our help however busy the window is meanwhile.
         const uint32_t any = static_cast<uint32_t>(-1);
         const pa_buffer_attr attr{
-            any, static_cast<uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &clip.spec)), any, any,
+            any, static_cast<uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &clip.format)), any, any,
             any};
         if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
                                        nullptr) != 0)

@@ -23,7 +23,16 @@ QIcon GameIcon() {
     return icon;
 }
 
-const QString UnknownExceptionText = QStringLiteral("Unknown exception");
+// The message of the exception being handled; only valid inside a catch block.
+QString CaughtMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
+}
 
 void ShowErrorBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
@@ -52,19 +61,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(PAZUNO_APP_ID));
 }
 
-void ShowException(const std::exception& e) { ShowErrorBox(QString::fromUtf8(e.what())); }
+void ShowCaughtException() { ShowErrorBox(CaughtMessage()); }
 
-void ShowUnknownException() { ShowErrorBox(UnknownExceptionText); }
-
-void ShowExceptionLater(const std::exception& e) { ShowErrorBoxLater(QString::fromUtf8(e.what())); }
-
-void ShowUnknownExceptionLater() { ShowErrorBoxLater(UnknownExceptionText); }
+void ShowCaughtExceptionLater() { ShowErrorBoxLater(CaughtMessage()); }
 
 int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
-    } catch (const std::exception& e) {
-        ShowException(e);
+    } catch (const std::exception&) {
+        ShowCaughtException();
         return 1;
     }
 }

@@ -16,15 +16,14 @@ class TApplication : public QApplication {
     TApplication(int& argc, char** argv);
 };
 
-// A modal box with the exception's message, the application title as caption and an OK
-// button.
-void ShowException(const std::exception& e);
-// The same box for a throw that carries no message.
-void ShowUnknownException();
-// The same box, opened once the current event has been handled. A second failure before
+// A modal box with the message of the exception being handled (called inside a catch
+// block), the application title as caption and an OK button. A throw that carries no
+// message says so.
+void ShowCaughtException();
+// The same box, opened once the current event has been handled: a modal box in the
+// middle of a paint would start painting again underneath it. A second failure before
 // it opens adds no second box.
-void ShowExceptionLater(const std::exception& e);
-void ShowUnknownExceptionLater();
+void ShowCaughtExceptionLater();
 
 // Runs one event handler (a menu command, a mouse press, a timer tick). Qt's event
 // delivery is not written for exceptions passing through it, so whatever the handler
@@ -34,23 +33,18 @@ template <class Handler>
 void RunHandler(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
-    } catch (const std::exception& e) {
-        ShowException(e);
     } catch (...) {
-        ShowUnknownException();
+        ShowCaughtException();
     }
 }
 
-// The same for painting: a modal box in the middle of a paint would start painting
-// again underneath it, so the box waits until the paint is over.
+// The same for painting, whose box waits until the paint is over.
 template <class Handler>
 void RunPaintHandler(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
-    } catch (const std::exception& e) {
-        ShowExceptionLater(e);
     } catch (...) {
-        ShowUnknownExceptionLater();
+        ShowCaughtExceptionLater();
     }
 }
 

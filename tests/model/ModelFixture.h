@@ -11,15 +11,19 @@
 #include "Geometry.h"
 #include "Play.h"
 
+// The model's state lives for the whole run; each test starts as the program does, with
+// a zeroed table, no board and no game yet.
+inline void ResetModel() {
+    std::memset(FigureTable, 0, sizeof FigureTable);
+    FigureCount = 0;
+    NextNumber = 0;
+    LastHitIndex = -1;
+    ElapsedSeconds = 0;
+}
+
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::memset(FigureTable, 0, sizeof FigureTable);
-        FigureCount = 0;
-        NextNumber = 0;
-        LastHitIndex = -1;
-        ElapsedSeconds = 0;
-    }
+    void SetUp() override { ResetModel(); }
 };
 
 inline TFigure Circle(int cx, int cy, int radius, int number = 1) {

@@ -57,12 +57,8 @@ int LastDevicePixel(int b, qreal ratio) { return FirstDevicePixel(b + 1, ratio) 
 class BoardOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGameState();
-        form = std::make_unique<TForm1>(std::make_unique<RecordingSound>(sound),
-                                        std::make_unique<RecordingShell>(shell));
-        Form1 = form.get();
-        Form2 = new TForm2(form.get());
-        form->Clock = [] { return Seed; };
+        ResetModel();
+        form = MakeGameWindow(sound, shell, Seed);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -46,18 +46,16 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
         if (failing) throw std::runtime_error("音が出せません");
     };
     ShellLog shell;
-    TForm1 form(std::make_unique<RecordingSound>(sound), std::make_unique<RecordingShell>(shell));
-    Form2 = new TForm2(&form);
-    form.Clock = [] { return 20261215u; };
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.N2->trigger();
+    auto form = MakeGameWindow(sound, shell, 20261215u);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->N2->trigger();
     auto click = [&](int number) {
         int index = WallCount;
         while (FigureTable[index].Number != number) ++index;
         const TPoint p = ClickPointOf(index);
-        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                          form.Image1->mapTo(&form, QPoint(p.x, p.y)));
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          form->Image1->mapTo(form.get(), QPoint(p.x, p.y)));
     };
 
     BoxSeen seen;
@@ -71,7 +69,7 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
     // The handler stopped at the sound; the next click is handled as usual.
     failing = false;
     click(2);
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("3番をクリック！"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("3番をクリック！"));
 }
 
 // Menu commands that fail part way: the box shows the message, and the game is still
@@ -84,15 +82,14 @@ TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
         if (soundFails) throw std::runtime_error("音が出せません");
     };
     ShellLog shell;
-    TForm1 form(std::make_unique<RecordingSound>(sound), std::make_unique<RecordingShell>(shell));
-    Form2 = new TForm2(&form);
+    auto form = MakeGameWindow(sound, shell, 20261215u);
     bool clockFails = false;
-    form.Clock = [&] {
+    form->Clock = [&] {
         if (clockFails) throw std::runtime_error("時計が読めません");
         return 20261215u;
     };
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
     struct Case {
         const char* name;
@@ -101,8 +98,8 @@ TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
         const char* message;
     };
     const Case cases[] = {
-        {"Start before the board is made", &clockFails, form.N2, "時計が読めません"},
-        {"About before the box opens", &soundFails, form.About1, "音が出せません"},
+        {"Start before the board is made", &clockFails, form->N2, "時計が読めません"},
+        {"About before the box opens", &soundFails, form->About1, "音が出せません"},
     };
     for (const Case& c : cases) {
         BoxSeen seen;
@@ -115,11 +112,11 @@ TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
         EXPECT_EQ(seen.text, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(seen.buttons, QMessageBox::Ok) << c.name;
         EXPECT_FALSE(Form2->isVisible()) << c.name;
-        EXPECT_TRUE(form.GAME1->menuAction()->isEnabled()) << c.name << ": Start is still offered";
+        EXPECT_TRUE(form->GAME1->menuAction()->isEnabled()) << c.name << ": Start is still offered";
     }
     // Start works once the clock answers again.
-    form.N2->trigger();
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("1番をクリック！    "));
+    form->N2->trigger();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("1番をクリック！    "));
     EXPECT_EQ(FigureCount, WallCount + FiguresPerBoard);
 }
 

@@ -53,17 +53,13 @@ class PaintLog : public QObject {
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGameState();
+        ResetModel();
         Open();
     }
 
     void Open() {
         form.reset();
-        form = std::make_unique<TForm1>(std::make_unique<RecordingSound>(sound),
-                                        std::make_unique<RecordingShell>(shell));
-        Form1 = form.get();
-        Form2 = new TForm2(form.get());
-        form->Clock = [] { return Seed; };
+        form = MakeGameWindow(sound, shell, Seed);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Stand-ins for the desktop's sound and shell that remember what the game asked for, and
-// the game's state as the program starts.
+// the main window built on them.
 #pragma once
 
 #include <QApplication>
@@ -12,19 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Figure.h"
-#include "Play.h"
 #include "Shell.h"
 #include "Sound.h"
-
-// The model's state lives for the whole run; each window test starts as the program does,
-// with no board and no game yet.
-inline void ResetGameState() {
-    FigureCount = 0;
-    NextNumber = 0;
-    LastHitIndex = -1;
-    ElapsedSeconds = 0;
-}
+#include "Unit1.h"
+#include "Unit2.h"
 
 struct SoundLog {
     int devices = 1;
@@ -60,6 +51,17 @@ class RecordingShell : public ShellOpener {
   private:
     ShellLog& log;
 };
+
+// The main window with the recording stand-ins and its hidden About box, as the program
+// sets them up, seeded with `seed` at every Start; not yet shown.
+inline std::unique_ptr<TForm1> MakeGameWindow(SoundLog& sound, ShellLog& shell, uint32_t seed) {
+    auto form = std::make_unique<TForm1>(std::make_unique<RecordingSound>(sound),
+                                         std::make_unique<RecordingShell>(shell));
+    Form1 = form.get();
+    Form2 = new TForm2(form.get());
+    form->Clock = [seed] { return seed; };
+    return form;
+}
 
 // Runs `act` on the modal window once one is shown and active, so that its focus is where
 // the player would find it (polled from the event loop, which the modal window runs

@@ -9,6 +9,7 @@
 #include "BoardImages.h"
 #include "BoardPng.h"
 #include "Generate.h"
+#include "PaintedBoard.h"
 #include "PixelFixtures.h"
 
 namespace {
@@ -43,21 +44,10 @@ int CountOf(const QImage& image, TColor colour, QRect area) {
 // One to one, and the finer screens: 125 %, 150 % and 200 %.
 constexpr qreal Ratios[] = {1, 1.25, 1.5, 2};
 
-// A board of `seed` as the window paints it, at `ratio`, with the board as it stood just
-// before the numbers were composed into it.
-struct PaintedBoard {
-    BoardImages images;
-    QImage beforeComposing;
-    PaintedBoard(uint32_t seed, qreal ratio) : images(ratio) {
-        BoardSurfaces surfaces = images.Surfaces();
-        BoardHooks hooks = PaintingHooks(surfaces, {});
-        hooks.done = [&, compose = hooks.done] {
-            beforeComposing = images.Image1.Image().copy();
-            compose();
-        };
-        GenerateBoard(hooks, seed);
-    }
-};
+GenerateBoard(hooks, seed);
+}
+}
+;
 
 // True when every pixel of `area` that lies on `image` has one colour.
 bool Flat(const QImage& image, QRect area) {

@@ -17,6 +17,7 @@
 #include "Figure.h"
 #include "Generate.h"
 #include "ModelFixture.h"
+#include "PaintedBoard.h"
 #include "Painter.h"
 #include "Play.h"
 #include "Recorders.h"
@@ -28,24 +29,11 @@ namespace {
 
 constexpr uint32_t Seed = 20261215;
 
-// The board of the seed painted at `ratio` outside the window, before and after its
-// numbers are composed. Made after Start: generation leaves the table as Start left it,
-// and the first large digits a program draws can differ from later ones by a few pixels.
-struct Reference {
-    QImage figures;
-    QImage board;
-    explicit Reference(qreal ratio) {
-        BoardImages images(ratio);
-        BoardSurfaces surfaces = images.Surfaces();
-        BoardHooks hooks = PaintingHooks(surfaces, {});
-        hooks.done = [&, compose = hooks.done] {
-            figures = images.Image1.Image().copy();
-            compose();
-        };
-        GenerateBoard(hooks, Seed);
-        board = images.Image1.Image();
-    }
-};
+GenerateBoard(hooks, Seed);
+board = images.Image1.Image();
+}
+}
+;
 
 // The device pixels that show board pixel `b` at `ratio`: Qt fills a board pixel from the
 // device pixel after its left edge, halves rounding up.
@@ -54,6 +42,9 @@ int LastDevicePixel(int b, qreal ratio) { return FirstDevicePixel(b + 1, ratio) 
 
 }  // namespace
 
+// The references below are painted outside the window after Start: generation leaves the
+// table as Start left it, and the first large digits a program draws can differ from later
+// ones by a few pixels.
 class BoardOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -132,11 +123,11 @@ class BoardOnScreen : public ::testing::Test {
 TEST_F(BoardOnScreen, BoardIsPaintedAtTheScreensRatioAndShownOneToOne) {
     const qreal ratio = Ratio();
     form->N2->trigger();
-    const Reference reference(ratio);
+    const PaintedBoard reference(Seed, ratio);
     EXPECT_EQ(form->Image1->size(), QSize(BoardWidth, BoardHeight)) << "board pixels";
     EXPECT_EQ(form->Image1->Canvas().Ratio(), ratio);
     EXPECT_EQ(Bitmap().size(), QSize(BoardWidth, BoardHeight) * ratio);
-    EXPECT_EQ(Bitmap(), reference.board);
+    EXPECT_EQ(Bitmap(), reference.images.Image1.Image());
     // What the control shows, device pixel for device pixel.
     const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), Bitmap().size());
@@ -145,8 +136,8 @@ TEST_F(BoardOnScreen, BoardIsPaintedAtTheScreensRatioAndShownOneToOne) {
 
 TEST_F(BoardOnScreen, WholeGameClickedOnTheRimsOfTheFiguresAsSeen) {
     form->N2->trigger();
-    const Reference reference(Ratio());
-    PlayOnRims(1, 100, reference.figures);
+    const PaintedBoard reference(Seed, Ratio());
+    PlayOnRims(1, 100, reference.beforeComposing);
     EXPECT_EQ(sound.played, std::vector<std::string>(100, "snd_ok"));
     EXPECT_EQ(form->Label2->text(), QStringLiteral("おめでとう！！！！！"));
 }
@@ -160,9 +151,9 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     if (!other) GTEST_SKIP() << "one ratio on this desktop";
 
     form->N2->trigger();
-    const Reference homeBoard(home->devicePixelRatio());
-    const Reference otherBoard(other->devicePixelRatio());
-    PlayOnRims(1, 30, homeBoard.figures);
+    const PaintedBoard homeBoard(Seed, home->devicePixelRatio());
+    const PaintedBoard otherBoard(Seed, other->devicePixelRatio());
+    PlayOnRims(1, 30, homeBoard.beforeComposing);
     const QString status = form->Label2->text();
 
     // The desktop moves the window; the board follows at the next paint.
@@ -175,12 +166,12 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
         })) << screen->name().toStdString();
     };
     moveTo(other);
-    EXPECT_EQ(Bitmap(), otherBoard.board) << "the same board, finer or coarser";
+    EXPECT_EQ(Bitmap(), otherBoard.images.Image1.Image()) << "the same board, finer or coarser";
     EXPECT_EQ(form->Label2->text(), status) << "the game goes on";
-    PlayOnRims(31, 60, otherBoard.figures);
+    PlayOnRims(31, 60, otherBoard.beforeComposing);
 
     moveTo(home);
-    EXPECT_EQ(Bitmap(), homeBoard.board);
-    PlayOnRims(61, 100, homeBoard.figures);
+    EXPECT_EQ(Bitmap(), homeBoard.images.Image1.Image());
+    PlayOnRims(61, 100, homeBoard.beforeComposing);
     EXPECT_EQ(sound.played, std::vector<std::string>(100, "snd_ok"));
 }

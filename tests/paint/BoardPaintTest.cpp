@@ -44,11 +44,6 @@ int CountOf(const QImage& image, TColor colour, QRect area) {
 // One to one, and the finer screens: 125 %, 150 % and 200 %.
 constexpr qreal Ratios[] = {1, 1.25, 1.5, 2};
 
-GenerateBoard(hooks, seed);
-}
-}
-;
-
 // True when every pixel of `area` that lies on `image` has one colour.
 bool Flat(const QImage& image, QRect area) {
     area = area.intersected(image.rect());

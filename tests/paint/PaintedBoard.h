@@ -22,3 +22,6 @@ struct PaintedBoard {
             beforeComposing = images.Image1.Image().copy();
             compose();
         };
+        GenerateBoard(hooks, seed);
+    }
+};

@@ -29,12 +29,6 @@ namespace {
 
 constexpr uint32_t Seed = 20261215;
 
-GenerateBoard(hooks, Seed);
-board = images.Image1.Image();
-}
-}
-;
-
 // The device pixels that show board pixel `b` at `ratio`: Qt fills a board pixel from the
 // device pixel after its left edge, halves rounding up.
 int FirstDevicePixel(int b, qreal ratio) { return static_cast<int>(std::floor(b * ratio + 0.5)); }

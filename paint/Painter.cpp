@@ -66,13 +66,19 @@ void ComposeBoard(BoardSurfaces& s) {
     s.Image1.CopyFrom(s.Nmoji, CopyMode::SrcInvert);
 }
 
+namespace {
+// A placed figure: the figure on the board, its number on its mask.
+void PaintPlaced(BoardSurfaces& s, const TFigure& figure, int white) {
+    DrawFigure(s.Image1, figure, white);
+    DrawNumberLabel(s, figure, white);
+}
+}  // namespace
+
 void PaintAgain(BoardSurfaces& s, const PaintRecord& record) {
     if (!record.cleared) return;
     ClearSurfaces(s);
-    for (const PaintRecord::Placed& placed : record.placed) {
-        DrawFigure(s.Image1, placed.figure, placed.white);
-        DrawNumberLabel(s, placed.figure, placed.white);
-    }
+    for (const PaintRecord::Placed& placed : record.placed)
+        PaintPlaced(s, placed.figure, placed.white);
     if (record.composed) ComposeBoard(s);
 }
 
@@ -89,8 +95,7 @@ BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard,
     };
     hooks.placed = [surfaces, record, repaint](const TFigure& figure, int white) {
         if (record) record->placed.push_back({figure, white});
-        DrawFigure(surfaces->Image1, figure, white);
-        DrawNumberLabel(*surfaces, figure, white);
+        PaintPlaced(*surfaces, figure, white);
         repaint();
     };
     hooks.done = [surfaces, record, repaint] {

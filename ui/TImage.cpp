@@ -64,7 +64,7 @@ void TImage::mousePressEvent(QMouseEvent* event) {
     // the window is exact; it is taken when it agrees with the rounded one (an event sent
     // straight to the control carries its own position there).
     QPointF at = event->position();
-    const QPointF exact = PositionInWindow(event);
+    const QPointF exact = ExactPosition(event);
     if (qAbs(exact.x() - at.x()) <= 0.5 && qAbs(exact.y() - at.y()) <= 0.5) at = exact;
     Press(event->button(), at);
 }
@@ -76,7 +76,7 @@ bool TImage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && isVisible() &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPointF exact = PositionInWindow(mouse);
+        const QPointF exact = ExactPosition(mouse);
         const QPointF rounded = mouse->position() - QPointF(pos());
         if (exact.x() >= 0 && exact.y() >= 0 && exact.x() < width() && exact.y() < height() &&
             qAbs(exact.x() - rounded.x()) <= 0.5 && qAbs(exact.y() - rounded.y()) <= 0.5) {
@@ -87,7 +87,7 @@ bool TImage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QPointF TImage::PositionInWindow(const QMouseEvent* event) const {
+QPointF TImage::ExactPosition(const QMouseEvent* event) const {
     return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
 }
 

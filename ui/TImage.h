@@ -38,7 +38,7 @@ class TImage : public QWidget {
 
   private:
     // Where the press is within this control, exactly: Qt rounds the position it gives.
-    QPointF PositionInWindow(const QMouseEvent* event) const;
+    QPointF ExactPosition(const QMouseEvent* event) const;
     // A press at `at` in logical pixels, reported in the bitmap's pixels.
     void Press(Qt::MouseButton button, QPointF at);
 

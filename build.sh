@@ -13,9 +13,12 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
 # (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
 # rest of the package's build dependencies are in the list above), man to check the
 # manual pages, sox to remake and measure the sounds, and a private sound server with its
-# recorder to hear them.
+# recorder to hear them; a Wayland compositor with its screenshot tool and its message
+# reader (jq), Qt's Wayland platform, and the Wayland client library with its protocol
+# compiler for the test's virtual pointer.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
-  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils)
+  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils
+  sway grim jq qt6-wayland libwayland-dev libwayland-bin)
 
 install_missing() {
   local missing=()

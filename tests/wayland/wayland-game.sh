@@ -61,14 +61,19 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
 pids=()
+runtime=
 # Last started, first ended: the compositor outlives its clients.
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done; }
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  [ -n "$runtime" ] && rm -rf "$runtime"
+}
 trap cleanup EXIT
 
 # --- the compositor ---------------------------------------------------------------------------
-# Its own runtime folder: the compositor's sockets are the only ones there.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR" || exit 1
+# Its own runtime folder: the compositor's sockets are the only ones there. Under /tmp, as
+# a socket's path must be short.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/pazuno-wayland-runtime.XXXXXX") || exit 1
+export XDG_RUNTIME_DIR=$runtime
 unset WAYLAND_DISPLAY DISPLAY SWAYSOCK QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
   QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 # The pointer goes only where it is sent: no focus following it, no jumps to a window.
@@ -163,8 +168,17 @@ close_game() {
 # "スタート" the first item of its menu, just below the bar.
 seed=
 start_board() { # name for the screenshots
-  local name=$1 first last full= open=
+  local name=$1 first last full= open= steady=
+  # The window as drawn: the same in two screenshots in a row.
   shot "$name-menu-closed.png" || fail "no screenshot"
+  for _ in $(seq 100); do
+    sleep 0.1
+    shot "$name-before.png" || continue
+    [ "$(/usr/bin/compare -metric AE "$name-before.png" "$name-menu-closed.png" null: 2>&1)" = 0 ] &&
+      steady=1 && break
+    mv "$name-before.png" "$name-menu-closed.png"
+  done
+  [ -n "$steady" ] || fail "the window keeps changing before a game (see $work/$name-before.png)"
   pointer move "$(at 25 8)"
   pointer click
   # The menu is open once the board's corner below the bar shows it.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the figure table, the application object, the main window and the hidden
 // About box, then the event loop until the main window closes.
+#include <cstdio>
+#include <cstdlib>
+
 #include "Application.h"
 #include "Fonts.h"
 #include "Unit1.h"
@@ -10,7 +13,7 @@ int main(int argc, char* argv[]) {
     // The figure table (500 zeroed entries, no figures) is set up by static initialisation,
     // before any window exists.
     TApplication application(argc, argv);
-    return RunGuarded([&] {
+    const int code = RunGuarded([&] {
         InstallFontSubstitutes();
         TForm1 form1;
         Form1 = &form1;
@@ -18,4 +21,13 @@ int main(int argc, char* argv[]) {
         form1.show();
         return application.exec();
     });
+    // Qt 6.4 on Wayland now and then deadlocks while it takes its connection to the
+    // compositor down (its reading thread waits for the main thread, which waits for it),
+    // and the process would outlive its closed window for good. The windows are gone and
+    // there is nothing to save: the game ends here instead.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -43,13 +43,15 @@ if [ "$(id -u)" -eq 0 ]; then
     fail "cannot copy the programs to $stage"
   chmod -R a+rX "$stage" && chown "$PLAYER:" "$stage/home" || exit 1
   in_stage() { echo "$stage/bin/$(basename "$1")"; }
+  # Its messages name the files where they are kept.
   setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
     env -i PATH="$PATH" HOME="$stage/home" LANG=C.UTF-8 \
     bash "$stage/tests/wayland/$(basename "$0")" "$(in_stage "$game")" "$(in_stage "$board_tool")" \
-    "$(in_stage "$pointer_client")" "$(in_stage "$desktop_entry")" "$stage/home/run"
-  status=$?
+    "$(in_stage "$pointer_client")" "$(in_stage "$desktop_entry")" "$stage/home/run" 2>&1 |
+    sed -u "s|$stage/home/run|$work|g"
+  status=${PIPESTATUS[0]}
   rm -rf "$work" && mkdir -p "$work" && cp -r "$stage/home/run/." "$work/" 2>/dev/null
-  echo "(ran as $PLAYER; its files are in $work)"
+  echo "(ran as $PLAYER)"
   exit "$status"
 fi
 
@@ -100,7 +102,8 @@ pids+=("$POINTER_PID")
 # One command to the pointer; back when the compositor has passed it on.
 pointer() {
   local reply
-  printf '%s\n' "$*" >&"${POINTER[1]}" || fail "the virtual pointer is gone (see $work/pointer.log)"
+  [ -n "${POINTER[1]:-}" ] && printf '%s\n' "$*" >&"${POINTER[1]}" ||
+    fail "the virtual pointer is gone (see $work/pointer.log)"
   read -r -t 60 reply <&"${POINTER[0]}" || fail "no answer from the virtual pointer to '$*'"
   [ "$reply" = ok ] || fail "virtual pointer: '$*': $reply"
 }

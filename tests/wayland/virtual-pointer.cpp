@@ -30,8 +30,7 @@ struct Globals {
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
 };
 
-void Announce(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t) {
+void Announce(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat)
         globals->seat =

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The game's window as a player sees it, in screenshots: the board and the texts right of
 # it, the board tool's copy of a board to compare and click, and the arithmetic of a
 # scale factor. Sourced by the whole-game tests, which set:

@@ -19,6 +19,7 @@ work=$4
 for tool in Xvfb openbox xdotool xprop /usr/bin/import /usr/bin/convert /usr/bin/compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+# shellcheck source=board-on-screen.sh
 . "$(dirname "$0")/board-on-screen.sh" || exit 1
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1

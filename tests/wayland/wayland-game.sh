@@ -58,6 +58,7 @@ fi
 for tool in sway swaymsg grim jq /usr/bin/convert /usr/bin/compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+# shellcheck source=../ui/board-on-screen.sh
 . "$here/../ui/board-on-screen.sh" || exit 1
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
@@ -171,7 +172,7 @@ close_game() {
 # "スタート" the first item of its menu, just below the bar.
 seed=
 start_board() { # name for the screenshots
-  local name=$1 first last full= open= steady=
+  local name=$1 first last full='' open='' steady=''
   # The window as drawn: the same in two screenshots in a row.
   shot "$name-menu-closed.png" || fail "no screenshot"
   for _ in $(seq 100); do

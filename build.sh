@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
 # rest of the package's build dependencies are in the list above), man to check the

@@ -89,8 +89,8 @@ contents() {
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     local depends recommends
     depends=$(field Depends) recommends=$(field Recommends)
-    # Computed by dpkg-shlibdeps from the programs' links, and the font asked for by name.
-    for p in fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
+    # Computed by dpkg-shlibdeps from the programs' links, and the fonts asked for by name.
+    for p in fonts-ipafont-gothic fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
         [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
     done
     for p in "pulseaudio | pipewire-pulse" xdg-utils qt6-wayland; do

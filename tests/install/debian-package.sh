@@ -45,8 +45,12 @@ build() {
         # difference.
         local tree=$out/$n/tree$n/pazuno-$version
         copy_source "$src" "$tree"
-        echo "building the package in $tree"
-        if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+        # The second build leaves out the package's own checks (nocheck): whether they ran
+        # must not change a byte of the package, and the second run would only cost time.
+        local options="parallel=$(nproc)"
+        [ "$n" = 2 ] && options="$options nocheck"
+        echo "building the package in $tree ($options)"
+        if ! (cd "$tree" && DEB_BUILD_OPTIONS="$options" \
             dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
             tail -n 60 "$tree/../build.log"
             echo "dpkg-buildpackage failed; the whole log: $tree/../build.log"

@@ -16,7 +16,9 @@ function(pazuno_xml_text text out)
 endfunction()
 
 function(pazuno_changelog_releases changelog releases_var newest_var)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+    endif()
     file(READ ${changelog} text)
     # CMake lists split on ";" and treat brackets specially: stand-ins keep both as text.
     string(REPLACE ";" "@SEMICOLON@" text "${text}")

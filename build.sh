@@ -8,17 +8,18 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
+  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
-# (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
-# rest of the package's build dependencies are in the list above), man to check the
-# manual pages, sox to remake and measure the sounds, and a private sound server with its
+# (x11-utils), fontconfig's fc-list to see which faces are installed, validators for the
+# desktop files, Debian's packaging tools, checker and test runner (the rest of the
+# package's build dependencies are in the list above), man and mandoc to check the manual
+# pages, sox to remake and measure the sounds, and a private sound server with its
 # recorder to hear them; a Wayland compositor with its screenshot tool and its message
 # reader (jq), Qt's Wayland platform, and the Wayland client library with its protocol
 # compiler for the test's virtual pointer.
-PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
-  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils
-  sway grim jq qt6-wayland libwayland-dev libwayland-bin)
+PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils fontconfig desktop-file-utils
+  appstream dpkg-dev debhelper lintian autopkgtest file man-db groff-base mandoc sox pulseaudio
+  pulseaudio-utils sway grim jq qt6-wayland libwayland-dev libwayland-bin)
 
 install_missing() {
   local missing=()

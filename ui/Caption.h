@@ -5,14 +5,17 @@
 #include <QSize>
 #include <QString>
 
-class QFontMetrics;
+class QFont;
 class QLabel;
 
 // The room a text needs on a label: as wide as the text advances and as tall as its line,
-// or more where the face draws past them (descenders reaching below the line would be
-// clipped by the label otherwise).
-QSize CaptionSize(const QFontMetrics& metrics, const QString& text);
+// or more where the face draws past them: descenders below the line, and the rise of a
+// tall glyph above it where the face's ascent falls short of it. The advance and the line
+// are rounded up, not to the nearest pixel: the label clips its text to a box smaller than
+// the text's exact size, cutting off the rows it rises above the line.
+QSize CaptionSize(const QFont& font, const QString& text);
 
-// Shows `text` on `label`, sized as above. The text keeps to the label's top-left corner,
-// so its baseline stays where the line puts it.
+// Shows `text` on `label`, sized as above. The line keeps its place from text to text: it
+// starts at the label's designed top-left corner, and a rise above the line is room
+// added above that corner.
 void SetCaption(QLabel* label, const QString& text);

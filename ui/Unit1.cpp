@@ -19,6 +19,7 @@
 #include "Generate.h"
 #include "Painter.h"
 #include "TImage.h"
+#include "TextFont.h"
 #include "Unit2.h"
 
 TForm1* Form1 = nullptr;
@@ -54,12 +55,16 @@ std::vector<std::string> LabelTexts() {
 
 // The design's 632 pixels, or more where the labels' face draws a text wider than the
 // column right of the board (a face with full-width kana needs 160 pixels for the
-// congratulation). Sized once for the widest text, so nothing moves during a game.
+// congratulation). Sized once for the widest text, so nothing moves during a game. The
+// spaces some texts end in (to wipe out a longer text before them) show nothing, and need no
+// room: the margin is kept from what is seen.
 int ClientWidthFor(const QFont& labelFont) {
-    const QFontMetrics metrics(labelFont);
     int widest = 0;
-    for (const std::string& text : LabelTexts())
-        widest = std::max(widest, CaptionSize(metrics, FromModel(text)).width());
+    for (const std::string& text : LabelTexts()) {
+        QString seen = FromModel(text);
+        while (seen.endsWith(QLatin1Char(' '))) seen.chop(1);
+        widest = std::max(widest, CaptionSize(labelFont, seen).width());
+    }
     return std::max(DesignedClientWidth, LabelColumnX + widest + LabelColumnMargin);
 }
 
@@ -129,7 +134,7 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientWidthFor(GothicFont(LabelFontHeight)), ClientHeight);
+    client->setFixedSize(ClientWidthFor(TextFont(LabelFontHeight)), ClientHeight);
     setCentralWidget(client);
 
     Image1 = new TImage(client, "Image1", QRect(16, 0, BoardWidth, BoardHeight));
@@ -150,8 +155,8 @@ void TForm1::BuildControls() {
     Nmoji = new TImage(client, "Nmoji", QRect(248, 216, 105, 105));
     Nmoji->hide();
 
-    Label3 = MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), GothicFont(LabelFontHeight));
-    Label2 = MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), GothicFont(LabelFontHeight));
+    Label3 = MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), TextFont(LabelFontHeight));
+    Label2 = MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), TextFont(LabelFontHeight));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

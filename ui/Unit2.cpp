@@ -11,7 +11,7 @@
 #include "Application.h"
 #include "BuildSettings.h"
 #include "Caption.h"
-#include "Fonts.h"
+#include "TextFont.h"
 
 TForm2* Form2 = nullptr;
 
@@ -31,9 +31,8 @@ constexpr int ButtonFromRight = DesignedWidth - 232;
 constexpr int BannerFromRight = DesignedWidth - 160;
 
 int BoxWidthFor(const QString& address) {
-    const QFontMetrics metrics(GothicFont(AddressFontHeight));
-    const int needed =
-        AddressX + CaptionSize(metrics, address).width() + AddressToButton + ButtonFromRight;
+    const int needed = AddressX + CaptionSize(TextFont(AddressFontHeight), address).width() +
+                       AddressToButton + ButtonFromRight;
     return std::clamp(needed, DesignedWidth, WidestWidth);
 }
 
@@ -90,7 +89,7 @@ TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("情報"));
-    setFont(GothicFont(FormFontHeight));
+    setFont(TextFont(FormFontHeight));
     const int width = BoxWidthFor(SupportUrl());
     setFixedSize(width, Height);
     setModal(true);
@@ -102,7 +101,7 @@ TForm2::TForm2(QWidget* parent)
 
     Label5 = MakeLabel(this, "Label5", QPoint(56, 0), QStringLiteral("FreeSoftware"));
     Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"));
-    Label4->setFont(GothicFont(16));
+    Label4->setFont(TextFont(16));
     SetCaption(Label4, Label4->text());
     Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version 0.4"));
     Label3 = MakeLabel(this, "Label3", QPoint(136, 32), BuildDateText());
@@ -111,7 +110,7 @@ TForm2::TForm2(QWidget* parent)
     Button1->setGeometry(width - ButtonFromRight, 40, 75, 25);
 
     Label2 = MakeLabel(this, "Label2", QPoint(AddressX, 48), QString());
-    Label2->setFont(GothicFont(AddressFontHeight));
+    Label2->setFont(TextFont(AddressFontHeight));
     const int room = Button1->x() - AddressX - AddressToButton;
     SetCaption(Label2, AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
     // Enter presses the button while it has the focus, as it always has here, but the box

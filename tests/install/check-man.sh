@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The manual pages as man and lintian read them: no warning from groff or man, and a
-# NAME line that apropos and whatis can index.
+# The manual pages as man and lintian read them: no warning from groff or man, nothing
+# from mandoc's stricter reading (-Tlint, down to its style remarks), and a NAME line that
+# apropos and whatis can index.
 #   check-man.sh PAGE...
 set -uo pipefail
 failed=0
@@ -12,6 +13,13 @@ for page in "$@"; do
     if [ -n "$warnings" ]; then
         echo "$page: man warns:"
         echo "$warnings"
+        failed=1
+    fi
+    # mandoc reads compressed pages too.
+    lint=$(mandoc -Tlint "$page" 2>&1)
+    if [ -n "$lint" ]; then
+        echo "$page: mandoc -Tlint:"
+        echo "$lint"
         failed=1
     fi
     name=$(basename "$page" .gz)

@@ -9,12 +9,29 @@
 #   debian-package.sh contents OUT APP_ID "ICON SIZES" LOOKUPS
 #                                            dpkg -x: the file list, fields, and the game's
 #                                            and man's view of the unpacked tree
+#   debian-package.sh autopkgtest OUT SOURCE_DIR
+#                                            debian/tests on the package installed here, as
+#                                            Debian's CI runs them (root only)
 set -euo pipefail
 step=$1 out=$2
 shift 2
 version=0.4
 arch=$(dpkg --print-architecture)
 deb=pazuno_${version}_$arch.deb
+
+# The working tree as it stands, committed or not, without build trees.
+copy_source() { # source dir, destination
+    local src=$1 tree=$2
+    mkdir -p "$tree"
+    if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 -I{} sh -c 'test ! -e "$1" || printf "%s\0" "$1"' _ {} |
+            tar --null -T - -cf -) | tar -C "$tree" -xf -
+    else
+        tar -C "$src" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
+            --exclude=./out -cf - . | tar -C "$tree" -xf -
+    fi
+}
 
 build() {
     local src=$1
@@ -24,20 +41,16 @@ build() {
     fi
     rm -rf "$out"
     for n in 1 2; do
-        # The working tree as it stands, committed or not, without build trees; the folder
-        # names differ so that a path leaking into the package shows up as a difference.
+        # The folder names differ so that a path leaking into the package shows up as a
+        # difference.
         local tree=$out/$n/tree$n/pazuno-$version
-        mkdir -p "$tree"
-        if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-            (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-                xargs -0 -I{} sh -c 'test ! -e "$1" || printf "%s\0" "$1"' _ {} |
-                tar --null -T - -cf -) | tar -C "$tree" -xf -
-        else
-            tar -C "$src" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
-                --exclude=./out -cf - . | tar -C "$tree" -xf -
-        fi
-        echo "building the package in $tree"
-        if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+        copy_source "$src" "$tree"
+        # The second build leaves out the package's own checks (nocheck): whether they ran
+        # must not change a byte of the package, and the second run would only cost time.
+        local options="parallel=$(nproc)"
+        [ "$n" = 2 ] && options="$options nocheck"
+        echo "building the package in $tree ($options)"
+        if ! (cd "$tree" && DEB_BUILD_OPTIONS="$options" \
             dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
             tail -n 60 "$tree/../build.log"
             echo "dpkg-buildpackage failed; the whole log: $tree/../build.log"
@@ -89,8 +102,8 @@ contents() {
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     local depends recommends
     depends=$(field Depends) recommends=$(field Recommends)
-    # Computed by dpkg-shlibdeps from the programs' links, and the font asked for by name.
-    for p in fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
+    # Computed by dpkg-shlibdeps from the programs' links, and the fonts asked for by name.
+    for p in fonts-ipafont-gothic fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
         [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
     done
     for p in "pulseaudio | pipewire-pulse" xdg-utils qt6-wayland; do
@@ -141,6 +154,35 @@ contents() {
     return $failed
 }
 
+run_autopkgtest() {
+    local src=$1
+    if ! command -v autopkgtest >/dev/null; then
+        echo "autopkgtest is needed to run the package's tests"
+        exit 77
+    fi
+    # The null runner tests this very machine: it installs the package and the tests'
+    # dependencies, which only root may do.
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "the package's tests install it on this machine: run as root"
+        exit 77
+    fi
+    local tree=$out/autopkgtest/pazuno-$version results=$out/autopkgtest/results
+    rm -rf "$out/autopkgtest"
+    copy_source "$src" "$tree"
+    local installed
+    installed=$(dpkg-query -W -f='${Status}' pazuno 2>/dev/null) || true
+    local status=0
+    # The package given beside the source is the one tested, and nothing is built.
+    autopkgtest --output-dir "$results" "$out/1/$deb" "$tree/" -- null || status=$?
+    # A machine that had no Pazuno before gets none left behind.
+    if [[ $installed != *"install ok installed"* ]]; then
+        dpkg --purge pazuno >/dev/null || true
+    fi
+    rm -rf "$tree"
+    [ -f "$results/summary" ] && cat "$results/summary"
+    return $status
+}
+
 # The judging steps have nothing to judge where the build step was skipped.
 if [ "$step" != build ] && [ ! -f "$out/1/$deb" ]; then
     echo "no package was built in $out"
@@ -152,5 +194,6 @@ case $step in
     reproducible) reproducible ;;
     lintian) run_lintian ;;
     contents) contents "$@" ;;
+    autopkgtest) run_autopkgtest "$@" ;;
     *) echo "unknown step $step" >&2; exit 2 ;;
 esac

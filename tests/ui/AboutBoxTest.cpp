@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -8,9 +9,11 @@
 #include <QTest>
 
 #include "BuildSettings.h"
+#include "Caption.h"
 #include "Fonts.h"
 #include "Ink.h"
 #include "Recorders.h"
+#include "TextFont.h"
 #include "Unit2.h"
 
 TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
@@ -133,8 +136,17 @@ TEST(AboutBoxTest, EveryTextIsSeenWhole) {
         EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
         EXPECT_LT(ink.right(), box.width() - 1) << label->text().toStdString();
     }
-    // With the default address and the stand-in face, the box has room for all of it.
+    // The default address fits, whole: with the labels' own face in the designed width, with
+    // the fallback in a box grown for it.
     if (SupportUrl() == QStringLiteral("https://pazuno.example.org/support/")) {
         EXPECT_EQ(box.Label2->text(), SupportUrl());
     }
+    if (TextFaceInstalled()) {
+        EXPECT_EQ(QFontInfo(box.Label2->font()).family(), TextFace);
+    }
+    // The designed width where the address fits left of OK there; wider only for an address
+    // that does not.
+    const int roomAtDesignedWidth = box.Button1->x() - (box.width() - 312) - 4 - box.Label2->x();
+    const bool fits = CaptionSize(box.Label2->font(), SupportUrl()).width() <= roomAtDesignedWidth;
+    EXPECT_EQ(box.width() == 312, fits) << box.width();
 }

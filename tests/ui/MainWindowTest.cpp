@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "ModelFixture.h"
 #include "Recorders.h"
 #include "TImage.h"
+#include "TextFont.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -95,8 +97,17 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPlaces) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pazuno"));
-    // Wider than designed where the face needs it (see EveryTextIsSeenWhole).
-    EXPECT_GE(form->centralWidget()->width(), 632);
+    // The designed width with the labels' own face, whose kana are narrow enough for the
+    // column right of the board; wider with the fallback, whose texts need more room (see
+    // EveryTextIsSeenWhole).
+    if (TextFaceInstalled()) {
+        EXPECT_EQ(form->centralWidget()->width(), 632);
+        for (QLabel* label : {form->Label2, form->Label3})
+            EXPECT_EQ(QFontInfo(label->font()).family(), TextFace)
+                << label->objectName().toStdString();
+    } else {
+        EXPECT_GE(form->centralWidget()->width(), 632);
+    }
     EXPECT_EQ(form->centralWidget()->height(), 434);
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
     // Centred to within the frame, whose size the desktop only tells once it is shown.

@@ -12,7 +12,9 @@
 # read and written in the current folder.
 
 # The window's layout in its own pixels: the board and the labels right of it.
-readonly BOARD_X=16 BOARD_W=480 BOARD_H=420 CLIENT_H=434
+readonly BOARD_X=16 BOARD_W=480 BOARD_H=420 CLIENT_W=632 CLIENT_H=434
+# The face the game prefers for its labels, where it is installed.
+label_face=$(fc-list -q IPAPGothic && echo IPAPGothic)
 readonly COLUMN_X=504 TIME_Y=32 STATUS_Y=72 LABEL_H=17
 
 # --- arithmetic on the scale factor (awk: the shell has no fractions) ---------------------
@@ -55,7 +57,8 @@ check_text_inside() { # shot, label y, what
 }
 
 # "おめでとう！！！！！" whole: the text ends in five exclamation marks, five thin strokes
-# one em (16 pixels) apart, and stops short of the window's edge.
+# evenly spaced (one em apart in a face with full-width marks, about half that in one that
+# sets them proportionally), and stops short of the window's edge.
 congratulation_whole() { # shot
   local runs
   runs=$(ink_runs "$1" "$STATUS_Y")
@@ -63,11 +66,12 @@ congratulation_whole() { # shot
   local right
   right=$(tail -n1 <<<"$runs" | cut -d' ' -f2)
   [ "$right" -lt $((width - 1 - $(dev 2))) ] || return 1
-  tail -n5 <<<"$runs" | awk -v em="$(dev 16)" -v thin="$(dev_up 3)" -v left="$(dev "$COLUMN_X")" '
+  tail -n5 <<<"$runs" | awk -v em="$(dev 16)" -v thin="$(dev_up 3)" '
     { if ($2 - $1 + 1 > thin) bad = 1
-      if (NR > 1 && ($1 - prev < em - 2 || $1 - prev > em + 2)) bad = 1
+      if (NR == 2) step = $1 - prev
+      if (NR > 2 && ($1 - prev < step - 2 || $1 - prev > step + 2)) bad = 1
       prev = $1; n++ }
-    END { exit (n == 5 && !bad) ? 0 : 1 }' || return 1
+    END { exit (n == 5 && !bad && step >= em / 4 && step <= em + 2) ? 0 : 1 }' || return 1
   # and the kana before them.
   [ "$(wc -l <<<"$runs")" -gt 5 ]
 }

@@ -103,6 +103,11 @@ play_game() {
   sleep 0.5
   measure_window
   echo "window ${width}x$height, menu bar $menu_h"
+  # With the labels' own face the status texts fit the column right of the board, and the
+  # window keeps its designed width.
+  if [ -n "$label_face" ] && [ "$width" -ne "$(dev "$CLIENT_W")" ]; then
+    fail "the window is $width wide, not $(dev "$CLIENT_W"), with $label_face installed"
+  fi
   check_desktop_ties
 
   # "GAME" is the first menu-bar entry and "スタート" the first item of its menu, just

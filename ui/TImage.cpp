@@ -35,6 +35,8 @@ void TImage::SetBitmap(int width, int height, const QFont& font, qreal ratio) {
         *bitmap = QImageCanvas(width, height, font, ratio);
     else
         bitmap = std::make_unique<QImageCanvas>(width, height, font, ratio);
+    // The bitmap covers the whole control: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     update();
 }
 

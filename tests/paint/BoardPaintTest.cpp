@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "BoardImages.h"
 #include "BoardPng.h"
@@ -236,6 +237,49 @@ TEST(BoardPainting, FinerBoardsAgreeWithTheOneToOneBoardAwayFromEdgesAndDigits) 
         }
         EXPECT_GT(compared, BoardWidth * BoardHeight / 2)
             << "most of the board is away from edges and digits at " << ratio;
+    }
+}
+
+TEST(PaintingHooks, RepaintedAreasShowEveryPixelTheHooksChanged) {
+    // The window shows again only the area each hook names. A screen that takes over just
+    // those areas of the bitmap, starting from the blank bitmap, must match the bitmap
+    // after every repaint: a pixel changed outside its area would stay unseen.
+    for (qreal ratio : Ratios) {
+        BoardImages images(ratio);
+        BoardSurfaces surfaces = images.Surfaces();
+        const QImage& bitmap = images.Image1.Image();
+        QImage screen = bitmap.copy();
+        const BoardArea whole{0, 0, BoardWidth, BoardHeight};
+        std::vector<BoardArea> areas;
+        int mismatches = 0;
+        BoardHooks hooks = PaintingHooks(surfaces, [&](const BoardArea& a) {
+            areas.push_back(a);
+            const QRect device =
+                DeviceRect(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top), ratio);
+            for (int y = device.top(); y <= device.bottom(); ++y)
+                for (int x = device.left(); x <= device.right(); ++x)
+                    screen.setPixel(x, y, bitmap.pixel(x, y));
+            if (screen != bitmap && ++mismatches == 1)
+                ADD_FAILURE() << "repaint " << areas.size() << " at " << ratio
+                              << " leaves changed pixels unshown";
+        });
+        // Two Starts: the second clears a full board, which its first repaint must show.
+        for (uint32_t seed : {1u, 2u}) {
+            areas.clear();
+            GenerateBoard(hooks, seed);
+            ASSERT_EQ(areas.size(), 101u);
+            EXPECT_EQ(areas.front(), whole) << "the cleared field appears with the first figure";
+            EXPECT_EQ(areas.back(), whole) << "the composed numbers";
+            for (size_t i = 1; i + 1 < areas.size(); ++i) {
+                const BoardArea& a = areas[i];
+                EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= BoardWidth &&
+                            a.bottom <= BoardHeight && a.left < a.right && a.top < a.bottom &&
+                            !(a == whole))
+                    << "figure " << i + 1 << " of seed " << seed << ": " << a.left << ","
+                    << a.top << "-" << a.right << "," << a.bottom;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << ratio;
     }
 }
 

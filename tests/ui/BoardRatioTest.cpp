@@ -5,6 +5,7 @@
 // (QT_SCALE_FACTOR), and on a desktop of two screens of different ratios.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -126,6 +127,62 @@ TEST_F(BoardOnScreen, BoardIsPaintedAtTheScreensRatioAndShownOneToOne) {
     const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), Bitmap().size());
     EXPECT_EQ(shown, Bitmap());
+}
+
+// What the screen shows of the board, grabbed from the window's pixels, at each paint of
+// `watched` during Start.
+class ShownWhilePainted : public QObject {
+  public:
+    ShownWhilePainted(TForm1& form, QWidget& watched) : form(form), watched(watched) {
+        watched.installEventFilter(this);
+    }
+    ~ShownWhilePainted() override { watched.removeEventFilter(this); }
+
+    // The board's device pixels as the window shows them now: its backing store, the
+    // image Qt hands to the screen (Qt's offscreen screen grabs a window of a finer ratio
+    // cut to its size in logical pixels).
+    QImage Board() const {
+        QPaintDevice* device = form.backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image) return {};
+        const qreal ratio = form.Image1->devicePixelRatioF();
+        const QPoint at = form.Image1->mapTo(&form, QPoint(0, 0));
+        const QRect board(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)),
+                          form.Image1->Canvas().Image().size());
+        return static_cast<QImage*>(device)->copy(board).convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::vector<QImage> shown;    // the board on the screen at each paint
+    std::vector<QImage> bitmaps;  // the board's bitmap at the same moments
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            shown.push_back(Board());
+            bitmaps.push_back(form.Image1->Canvas().Image().copy());
+        }
+        return false;
+    }
+
+  private:
+    TForm1& form;
+    QWidget& watched;
+};
+
+TEST_F(BoardOnScreen, EveryFigureIsOnTheScreenWhenTheCountdownFalls) {
+    // Two boards: the second Start's first figure must also wipe the first board away.
+    for (uint32_t seed : {Seed, Seed + 1}) {
+        form->Clock = [seed] { return seed; };
+        ShownWhilePainted countdown(*form, *form->Label2);
+        form->N2Click();
+        // The countdown is drawn right after each figure is placed and painted.
+        ASSERT_GE(countdown.shown.size(), 100u);
+        for (size_t i = 0; i < countdown.shown.size(); ++i) {
+            ASSERT_EQ(countdown.shown[i].size(), countdown.bitmaps[i].size());
+            ASSERT_EQ(countdown.shown[i], countdown.bitmaps[i])
+                << "seed " << seed << ", countdown paint " << i + 1 << " at " << Ratio();
+        }
+        EXPECT_EQ(countdown.Board(), Bitmap()) << "the full board with its numbers";
+    }
 }
 
 TEST_F(BoardOnScreen, WholeGameClickedOnTheRimsOfTheFiguresAsSeen) {

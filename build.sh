@@ -15,11 +15,12 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
   libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
-# rest of the package's build dependencies are in the list above), man to check the
-# manual pages, sox to remake and measure the sounds, and a private sound server with its
-# recorder to hear them.
+# rest of the package's build dependencies are in the list above; dpkg-buildpackage also
+# wants build-essential), man to check the manual pages, sox to remake and measure the
+# sounds, and a private sound server with its recorder to hear them.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
-  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils)
+  dpkg-dev debhelper build-essential lintian file man-db groff-base sox pulseaudio
+  pulseaudio-utils)
 # The Debian 13 root gets both lists above; this machine also needs the tool that makes it.
 PACKAGES_HOST=(mmdebstrap)
 DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}

@@ -200,6 +200,11 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->devicePixelRatio() != home->devicePixelRatio()) other = screen;
     if (!other) GTEST_SKIP() << "one ratio on this desktop";
+    // Wholly on its screen, as a window manager places it (Qt 6.8's offscreen platform
+    // leaves a window first shown on a desktop of mixed scales at a default size).
+    form->move(home->geometry().topLeft() + QPoint(20, 20));
+    form->resize(form->minimumSize());
+    QTest::qWait(50);
 
     form->N2->trigger();
     const PaintedBoard homeBoard(Seed, home->devicePixelRatio());
@@ -207,14 +212,17 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     PlayOnRims(1, 30, homeBoard.beforeComposing);
     const QString status = form->Label2->text();
 
-    // The desktop moves the window; the board follows at the next paint.
+    // The desktop moves the window, and Qt finds it on the other screen by its place; the
+    // board follows when Qt tells it of the new ratio.
+    // The player clicks once the window stands in its new place: on the other screen, its
+    // board at that screen's ratio, and what the move left queued handled.
     const auto moveTo = [&](QScreen* screen) {
-        form->windowHandle()->setScreen(screen);
         form->move(screen->geometry().topLeft() + QPoint(20, 20));
-        form->Image1->update();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return form->Image1->Canvas().Ratio() == screen->devicePixelRatio();
+            return form->Image1->Canvas().Ratio() == screen->devicePixelRatio() &&
+                   form->windowHandle()->screen() == screen;
         })) << screen->name().toStdString();
+        QTest::qWait(50);
     };
     moveTo(other);
     EXPECT_EQ(Bitmap(), otherBoard.images.Image1.Image()) << "the same board, finer or coarser";

@@ -70,9 +70,11 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_HOST[@]}"
     # Both suites run to the end and both decide: a failure in the first still lets the
     # second show what it finds.
-    status=0
+    status=0 took=() start=$SECONDS
     ./build.sh suite || status=1
+    took+=("Debian 12 build and suite $((SECONDS - start)) s") start=$SECONDS
     ./build.sh debian13 || status=1
+    took+=("Debian 13 root, build and suite $((SECONDS - start)) s") start=$SECONDS
     # Without the window (no Qt): only the board tool and its manual page are built and
     # installed, and its tests and the install check must pass there too. The model's own
     # tests are the same as in the main build and are not run twice.
@@ -80,6 +82,7 @@ case "${1:-}" in
     for dir in tools install; do
       (cd "build-nogui/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
+    took+=("without the window $((SECONDS - start)) s") start=$SECONDS
     # The whole program again under the address and undefined-behaviour sanitizers, with
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
     # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
@@ -88,6 +91,8 @@ case "${1:-}" in
     for dir in sanitize model tools paint ui; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
+    took+=("sanitized $((SECONDS - start)) s")
+    printf 'took: %s\n' "${took[@]}"
     exit $status
     ;;
   *)

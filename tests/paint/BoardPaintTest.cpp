@@ -281,8 +281,8 @@ TEST(PaintingHooks, RepaintedAreasShowEveryPixelTheHooksChanged) {
                 EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= BoardWidth &&
                             a.bottom <= BoardHeight && a.left < a.right && a.top < a.bottom &&
                             !(a == whole))
-                    << "figure " << i + 1 << " of seed " << seed << ": " << a.left << ","
-                    << a.top << "-" << a.right << "," << a.bottom;
+                    << "figure " << i + 1 << " of seed " << seed << ": " << a.left << "," << a.top
+                    << "-" << a.right << "," << a.bottom;
             }
         }
         EXPECT_EQ(mismatches, 0) << ratio;
@@ -358,8 +358,8 @@ TEST(BoardPainting, PicturesOfSeedOneKeepShapesColoursAndWhereTheDigitsStand) {
         int awayFromDigits = 0;
         for (int y = 0; y < painted.height(); ++y)
             for (int x = 0; x < painted.width(); ++x)
-                awayFromDigits += qGray(cells.pixel(x, y)) == 0 &&
-                                  committed.pixel(x, y) != painted.pixel(x, y);
+                awayFromDigits +=
+                    qGray(cells.pixel(x, y)) == 0 && committed.pixel(x, y) != painted.pixel(x, y);
         EXPECT_EQ(awayFromDigits, 0) << picture.file << ": pixels away from the labels differ";
 
         const int slack = static_cast<int>(std::ceil(ratio));  // one board pixel

@@ -129,8 +129,8 @@ TEST_F(BoardOnScreen, BoardIsPaintedAtTheScreensRatioAndShownOneToOne) {
     EXPECT_EQ(shown, Bitmap());
 }
 
-// What the screen shows of the board, grabbed from the window's pixels, at each paint of
-// `watched` during Start.
+// What the window shows of the board, read from its pixels, at each paint of `watched`
+// during Start.
 class ShownWhilePainted : public QObject {
   public:
     ShownWhilePainted(TForm1& form, QWidget& watched) : form(form), watched(watched) {
@@ -213,9 +213,9 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     const QString status = form->Label2->text();
 
     // The desktop moves the window, and Qt finds it on the other screen by its place; the
-    // board follows when Qt tells it of the new ratio.
-    // The player clicks once the window stands in its new place: on the other screen, its
-    // board at that screen's ratio, and what the move left queued handled.
+    // board follows when Qt tells it of the new ratio. The player clicks once the window
+    // stands there: on the other screen, its board at that screen's ratio, and what the
+    // move left queued handled.
     const auto moveTo = [&](QScreen* screen) {
         form->move(screen->geometry().topLeft() + QPoint(20, 20));
         EXPECT_TRUE(QTest::qWaitFor([&] {

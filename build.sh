@@ -2,7 +2,11 @@
 # SPDX-License-Identifier: MIT
 # One entry point for players and developers on Debian 12:
 #   ./build.sh run    install what is missing, build, launch the game
-#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh test   install what is missing, build, run every test, here and on Debian 13
+# Used by the test command itself:
+#   ./build.sh suite     the main build and its whole ctest suite, on this machine
+#   ./build.sh debian13  the same suite in a Debian 13 root (tests/debian13/root.sh), made
+#                        with the same package lists; PAZUNO_DEBIAN13_ROOT names the folder
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,14 +16,18 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), fontconfig's fc-list to see which faces are installed, validators for the
 # desktop files, Debian's packaging tools, checker and test runner (the rest of the
-# package's build dependencies are in the list above), man and mandoc to check the manual
-# pages, sox to remake and measure the sounds, and a private sound server with its
-# recorder to hear them; a Wayland compositor with its screenshot tool and its message
-# reader (jq), Qt's Wayland platform, and the Wayland client library with its protocol
-# compiler for the test's virtual pointer.
+# package's build dependencies are in the list above; dpkg-buildpackage also wants
+# build-essential), man and mandoc to check the manual pages, sox to remake and measure
+# the sounds, and a private sound server with its recorder to hear them; a Wayland
+# compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
+# and the Wayland client library with its protocol compiler for the test's virtual pointer.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils fontconfig desktop-file-utils
-  appstream dpkg-dev debhelper lintian autopkgtest file man-db groff-base mandoc sox pulseaudio
-  pulseaudio-utils sway grim jq qt6-wayland libwayland-dev libwayland-bin)
+  appstream dpkg-dev debhelper build-essential lintian autopkgtest file man-db groff-base
+  mandoc sox pulseaudio pulseaudio-utils sway grim jq qt6-wayland libwayland-dev
+  libwayland-bin)
+# The Debian 13 root gets both lists above; this machine also needs the tool that makes it.
+PACKAGES_HOST=(mmdebstrap)
+DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
 
 install_missing() {
   local missing=()
@@ -47,12 +55,30 @@ case "${1:-}" in
     if [ -x build/app/pazuno ]; then exec ./build/app/pazuno; fi
     exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
-  test)
+  suite)
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
+    ;;
+  debian13)
+    install_missing "${PACKAGES_HOST[@]}"
+    start=$SECONDS
+    tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    made=$SECONDS
+    tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
+    echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
+    ;;
+  test)
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_HOST[@]}"
+    # Both suites run to the end and both decide: a failure in the first still lets the
+    # second show what it finds.
+    status=0 took=() start=$SECONDS
+    ./build.sh suite || status=1
+    took+=("Debian 12 build and suite $((SECONDS - start)) s") start=$SECONDS
+    ./build.sh debian13 || status=1
+    took+=("Debian 13 root, build and suite $((SECONDS - start)) s") start=$SECONDS
     # Without the window (no Qt): only the board tool and its manual page are built and
     # installed, and its tests and the install check must pass there too. The model's own
     # tests are the same as in the main build and are not run twice.
@@ -60,6 +86,7 @@ case "${1:-}" in
     for dir in tools install; do
       (cd "build-nogui/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
+    took+=("without the window $((SECONDS - start)) s") start=$SECONDS
     # The whole program again under the address and undefined-behaviour sanitizers, with
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
     # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
@@ -68,9 +95,12 @@ case "${1:-}" in
     for dir in sanitize model tools paint ui; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
+    took+=("sanitized $((SECONDS - start)) s")
+    printf 'took: %s\n' "${took[@]}"
+    exit $status
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test (or suite|debian13)" >&2
     exit 2
     ;;
 esac

@@ -25,7 +25,7 @@ void BM_GenerateBoardPainted(benchmark::State& state) {
     BoardImages images;
     BoardSurfaces surfaces = images.Surfaces();
     int repaints = 0;
-    BoardHooks hooks = PaintingHooks(surfaces, [&] { ++repaints; });
+    BoardHooks hooks = PaintingHooks(surfaces, [&](const BoardArea&) { ++repaints; });
     hooks.progress = [](int remaining) { benchmark::DoNotOptimize(remaining); };
     for (auto _ : state) {
         GenerateBoard(hooks, BenchSeed);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Painter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 const LabelFont& LabelFontFor(int radius) {
     const LabelFont* chosen = &LabelFontTable[0];
@@ -82,26 +84,56 @@ void PaintAgain(BoardSurfaces& s, const PaintRecord& record) {
     if (record.composed) ComposeBoard(s);
 }
 
-BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard,
+BoardArea FigureArea(const TFigure& figure, int width, int height) {
+    int left, top, right, bottom;
+    if (figure.Sides == 0) {
+        const TPoint c = figure.Outline[0];
+        left = c.x - figure.Radius;
+        top = c.y - figure.Radius;
+        right = c.x + figure.Radius;
+        bottom = c.y + figure.Radius;
+    } else {
+        left = right = figure.Outline[0].x;
+        top = bottom = figure.Outline[0].y;
+        for (int i = 1; i < figure.Sides; ++i) {
+            left = std::min(left, figure.Outline[i].x);
+            right = std::max(right, figure.Outline[i].x);
+            top = std::min(top, figure.Outline[i].y);
+            bottom = std::max(bottom, figure.Outline[i].y);
+        }
+    }
+    // The last column and row are painted (+1 for exclusive bounds), and one pixel more
+    // on every side is spare.
+    return {std::max(0, left - 1), std::max(0, top - 1), std::min(width, right + 2),
+            std::min(height, bottom + 2)};
+}
+
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void(const BoardArea&)> repaintBoard,
                          PaintRecord* record) {
     BoardSurfaces* surfaces = &s;
-    const auto repaint = [repaintBoard] {
-        if (repaintBoard) repaintBoard();
+    // Set by a clear: the next repaint is of the whole board.
+    auto cleared = std::make_shared<bool>(false);
+    const auto repaint = [repaintBoard, surfaces, cleared](const BoardArea& area) {
+        const BoardArea whole{0, 0, surfaces->Image1.Width(), surfaces->Image1.Height()};
+        const bool all = *cleared;
+        *cleared = false;
+        if (repaintBoard) repaintBoard(all ? whole : area);
     };
     BoardHooks hooks;
-    hooks.clear = [surfaces, record] {
+    hooks.clear = [surfaces, record, cleared] {
         if (record) *record = PaintRecord{true, {}, false};
         ClearSurfaces(*surfaces);
+        *cleared = true;
     };
     hooks.placed = [surfaces, record, repaint](const TFigure& figure, int white) {
         if (record) record->placed.push_back({figure, white});
         PaintPlaced(*surfaces, figure, white);
-        repaint();
+        repaint(FigureArea(figure, surfaces->Image1.Width(), surfaces->Image1.Height()));
     };
     hooks.done = [surfaces, record, repaint] {
         if (record) record->composed = true;
         ComposeBoard(*surfaces);
-        repaint();
+        repaint({0, 0, surfaces->Image1.Width(), surfaces->Image1.Height()});
     };
     return hooks;
 }

@@ -69,9 +69,22 @@ struct PaintRecord {
 // Surfaces never cleared are left as they are.
 void PaintAgain(BoardSurfaces& s, const PaintRecord& record);
 
+// A part of the board in board pixels; right and bottom are exclusive.
+struct BoardArea {
+    int left, top, right, bottom;
+    bool operator==(const BoardArea&) const = default;
+};
+
+// The board pixels DrawFigure may change for `figure`, within a board of `width` by
+// `height`: its outline's box with its last column and row, where the pen stands, and one
+// pixel more on every side for the rounding of a finer screen's device pixels.
+BoardArea FigureArea(const TFigure& figure, int width, int height);
+
 // The painter's side of generation: clear = ClearSurfaces; placed = DrawFigure,
-// DrawNumberLabel, then repaintBoard(); done = ComposeBoard then repaintBoard(). Each hook
+// DrawNumberLabel, then repaintBoard(the figure's area); done = ComposeBoard then
+// repaintBoard(the whole board). The first figure after a clear repaints the whole board:
+// the clear itself shows nothing, and the gray field appears with that figure. Each hook
 // also notes its work in `record` when one is given. The caller adds the progress hook.
 // `s` and `record` must outlive the hooks.
-BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void()> repaintBoard,
+BoardHooks PaintingHooks(BoardSurfaces& s, std::function<void(const BoardArea&)> repaintBoard,
                          PaintRecord* record = nullptr);

@@ -35,11 +35,17 @@ void TImage::SetBitmap(int width, int height, const QFont& font, qreal ratio) {
         *bitmap = QImageCanvas(width, height, font, ratio);
     else
         bitmap = std::make_unique<QImageCanvas>(width, height, font, ratio);
+    // The bitmap covers the whole control: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     update();
 }
 
 bool TImage::event(QEvent* event) {
-    // Moved to a screen of another ratio: paint again, which makes the bitmap anew.
+    // Moved to a screen of another ratio, or the screen's scale changed: paint again, which
+    // makes the bitmap anew. Qt 6.6 and later tell every widget of the window its new ratio
+    // with DevicePixelRatioChange, once the window's own ratio has changed (on a screen
+    // change, and on Wayland when the compositor asks for another buffer scale); before
+    // 6.6 the screen change is all there is, and the ratio is read afresh at every paint.
     if (event->type() == QEvent::ScreenChangeInternal) update();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     if (event->type() == QEvent::DevicePixelRatioChange) update();

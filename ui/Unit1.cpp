@@ -195,8 +195,14 @@ void TForm1::N2Click() {
     // Generation keeps control until the board is full: the board and the countdown paint
     // themselves at once, and input waits in the queue until play begins.
     BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
+    // Only what changed is shown again: a repaint of the whole board per figure would cost
+    // more than the search for the figures.
     BoardHooks hooks = PaintingHooks(
-        surfaces, [this] { Image1->repaint(); }, &painted);
+        surfaces,
+        [this](const BoardArea& a) {
+            Image1->repaint(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top));
+        },
+        &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
     GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.

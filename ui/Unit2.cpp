@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimeZone>
 #include <algorithm>
 
 #include "Application.h"
@@ -69,7 +70,7 @@ QString BuildDateText(qint64 secondsSinceEpoch) {
     // Month names spelt out here: the C and Qt locales would follow the user's language.
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDate day = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).date();
+    const QDate day = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, QTimeZone::utc()).date();
     return QStringLiteral("%1 %2 %3")
         .arg(QLatin1String(months[day.month() - 1]))
         .arg(day.day(), 2)

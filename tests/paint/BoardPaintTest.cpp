@@ -4,7 +4,14 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QVersionNumber>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "BoardImages.h"
 #include "BoardPng.h"
@@ -239,20 +246,152 @@ TEST(BoardPainting, FinerBoardsAgreeWithTheOneToOneBoardAwayFromEdgesAndDigits) 
     }
 }
 
-TEST(BoardPainting, PicturesOfSeedOneStayAsCommitted) {
-    // The README's pictures, remade with pazuno-board --seed 1 --png FILE --scale R.
-    const struct {
-        qreal ratio;
-        const char* file;
-    } pictures[] = {{1, "board.png"}, {2, "board-2x.png"}};
-    for (const auto& picture : pictures) {
-        const QString path = QStringLiteral(PAZUNO_DOCS_DIR "/") + picture.file;
-        const QImage committed(path);
-        ASSERT_FALSE(committed.isNull()) << path.toStdString();
-        const PaintedBoard board(1, picture.ratio);
+TEST(PaintingHooks, RepaintedAreasShowEveryPixelTheHooksChanged) {
+    // The window shows again only the area each hook names. A screen that takes over just
+    // those areas of the bitmap, starting from the blank bitmap, must match the bitmap
+    // after every repaint: a pixel changed outside its area would stay unseen.
+    for (qreal ratio : Ratios) {
+        BoardImages images(ratio);
+        BoardSurfaces surfaces = images.Surfaces();
+        const QImage& bitmap = images.Image1.Image();
+        QImage screen = bitmap.copy();
+        const BoardArea whole{0, 0, BoardWidth, BoardHeight};
+        std::vector<BoardArea> areas;
+        int mismatches = 0;
+        BoardHooks hooks = PaintingHooks(surfaces, [&](const BoardArea& a) {
+            areas.push_back(a);
+            const QRect device =
+                DeviceRect(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top), ratio);
+            for (int y = device.top(); y <= device.bottom(); ++y)
+                for (int x = device.left(); x <= device.right(); ++x)
+                    screen.setPixel(x, y, bitmap.pixel(x, y));
+            if (screen != bitmap && ++mismatches == 1)
+                ADD_FAILURE() << "repaint " << areas.size() << " at " << ratio
+                              << " leaves changed pixels unshown";
+        });
+        // Two Starts: the second clears a full board, which its first repaint must show.
+        for (uint32_t seed : {1u, 2u}) {
+            areas.clear();
+            GenerateBoard(hooks, seed);
+            ASSERT_EQ(areas.size(), 101u);
+            EXPECT_EQ(areas.front(), whole) << "the cleared field appears with the first figure";
+            EXPECT_EQ(areas.back(), whole) << "the composed numbers";
+            for (size_t i = 1; i + 1 < areas.size(); ++i) {
+                const BoardArea& a = areas[i];
+                EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= BoardWidth &&
+                            a.bottom <= BoardHeight && a.left < a.right && a.top < a.bottom &&
+                            !(a == whole))
+                    << "figure " << i + 1 << " of seed " << seed << ": " << a.left << "," << a.top
+                    << "-" << a.right << "," << a.bottom;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << ratio;
+    }
+}
+
+namespace {
+
+// The README's pictures, remade with pazuno-board --seed 1 --png FILE --scale R.
+const struct {
+    qreal ratio;
+    const char* file;
+} CommittedPictures[] = {{1, "board.png"}, {2, "board-2x.png"}};
+
+// The Qt the pictures were made with: its rasteriser draws the same glyphs to the pixel.
+// Other versions draw two-colour glyphs a little differently, a pixel here and there.
+constexpr int PicturesQtMinor = 4;
+bool PicturesQt() {
+    const QVersionNumber qt = QLibraryInfo::version();
+    return qt.majorVersion() == 6 && qt.minorVersion() == PicturesQtMinor;
+}
+
+QImage Committed(const char* file) {
+    return QImage(QStringLiteral(PAZUNO_DOCS_DIR "/") + file).convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixels inside `area` where `image` differs from `before`, and their box.
+struct Ink {
+    int count = 0;
+    QRect box;
+};
+Ink InkBetween(const QImage& image, const QImage& before, QRect area) {
+    Ink ink;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) == before.pixel(x, y)) continue;
+            ++ink.count;
+            ink.box |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+TEST(BoardPainting, PicturesOfSeedOneKeepShapesColoursAndWhereTheDigitsStand) {
+    // What any Qt must paint as the pictures show: every pixel away from the labels' cells
+    // the same, the masks in two colours, and each label's digits inked over the same box
+    // of its cell, give or take a board pixel, with about as many pixels.
+    for (const auto& picture : CommittedPictures) {
+        const QImage committed = Committed(picture.file);
+        ASSERT_FALSE(committed.isNull()) << picture.file;
+        const qreal ratio = picture.ratio;
+        const PaintedBoard board(1, ratio);
         const QImage& painted = board.images.Image1.Image();
         ASSERT_EQ(committed.size(), painted.size()) << picture.file;
-        EXPECT_EQ(committed.convertToFormat(QImage::Format_RGB32), painted) << picture.file;
+
+        EXPECT_EQ(ColoursIn(board.images.Imoji.Image()), (std::set<TColor>{clWhite, clBlack}));
+        EXPECT_EQ(ColoursIn(board.images.Nmoji.Image()), (std::set<TColor>{clBlack, clWhite}));
+
+        QImageCanvas imoji = board.images.Imoji, nmoji = board.images.Nmoji;
+        QImage cells(painted.size(), QImage::Format_Grayscale8);
+        cells.fill(0);
+        std::vector<QRect> labelCells;
+        for (int i = WallCount; i < FigureCount; ++i) {
+            const TFigure& figure = FigureTable[i];
+            // Seed 1 starts black, and the colours alternate.
+            QImageCanvas& mask = (i - WallCount) % 2 ? imoji : nmoji;
+            labelCells.push_back(DeviceRect(LabelCell(mask, figure), ratio));
+            QPainter(&cells).fillRect(labelCells.back(), Qt::white);
+        }
+        int awayFromDigits = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                awayFromDigits +=
+                    qGray(cells.pixel(x, y)) == 0 && committed.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(awayFromDigits, 0) << picture.file << ": pixels away from the labels differ";
+
+        const int slack = static_cast<int>(std::ceil(ratio));  // one board pixel
+        for (size_t n = 0; n < labelCells.size(); ++n) {
+            const QRect cell = labelCells[n];
+            const Ink want = InkBetween(committed, board.beforeComposing, cell);
+            const Ink got = InkBetween(painted, board.beforeComposing, cell);
+            const TFigure& figure = FigureTable[WallCount + n];
+            const auto where = [&] {
+                return std::string(picture.file) + ", number " + std::to_string(figure.Number);
+            };
+            ASSERT_EQ(want.box.isEmpty(), got.box.isEmpty()) << where();
+            if (want.box.isEmpty()) continue;  // wiped by a later label's cell
+            EXPECT_LE(std::abs(got.box.left() - want.box.left()), slack) << where();
+            EXPECT_LE(std::abs(got.box.right() - want.box.right()), slack) << where();
+            EXPECT_LE(std::abs(got.box.top() - want.box.top()), slack) << where();
+            EXPECT_LE(std::abs(got.box.bottom() - want.box.bottom()), slack) << where();
+            EXPECT_LE(std::abs(got.count - want.count), 2 + want.count / 4)
+                << where() << ": " << got.count << " inked pixels, the picture has " << want.count;
+        }
+    }
+}
+
+TEST(BoardPainting, PicturesOfSeedOneStayAsCommitted) {
+    if (!PicturesQt())
+        GTEST_SKIP() << "the pictures were made with Qt 6." << PicturesQtMinor << ", this is "
+                     << qVersion();
+    for (const auto& picture : CommittedPictures) {
+        const QImage committed = Committed(picture.file);
+        ASSERT_FALSE(committed.isNull()) << picture.file;
+        const PaintedBoard board(1, picture.ratio);
+        EXPECT_EQ(committed, board.images.Image1.Image()) << picture.file;
     }
 }
 

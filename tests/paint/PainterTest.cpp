@@ -156,7 +156,8 @@ TEST(ComposeBoard, AndsWhiteFigureMaskThenXorsBlackFigureMask) {
 
 TEST(PaintingHooks, PaintEachFigureAsItIsPlacedAndComposeOnceAtTheEnd) {
     RecordedBoard board;
-    const BoardHooks hooks = PaintingHooks(board.surfaces, [&] { board.log.push_back("repaint"); });
+    const BoardHooks hooks =
+        PaintingHooks(board.surfaces, [&](const BoardArea&) { board.log.push_back("repaint"); });
     EXPECT_FALSE(hooks.progress) << "the progress hook is the caller's";
     GenerateBoard(hooks, 1);
     const Log& log = board.log;

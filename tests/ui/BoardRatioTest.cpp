@@ -5,6 +5,7 @@
 // (QT_SCALE_FACTOR), and on a desktop of two screens of different ratios.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -128,6 +129,62 @@ TEST_F(BoardOnScreen, BoardIsPaintedAtTheScreensRatioAndShownOneToOne) {
     EXPECT_EQ(shown, Bitmap());
 }
 
+// What the window shows of the board, read from its pixels, at each paint of `watched`
+// during Start.
+class ShownWhilePainted : public QObject {
+  public:
+    ShownWhilePainted(TForm1& form, QWidget& watched) : form(form), watched(watched) {
+        watched.installEventFilter(this);
+    }
+    ~ShownWhilePainted() override { watched.removeEventFilter(this); }
+
+    // The board's device pixels as the window shows them now: its backing store, the
+    // image Qt hands to the screen (Qt's offscreen screen grabs a window of a finer ratio
+    // cut to its size in logical pixels).
+    QImage Board() const {
+        QPaintDevice* device = form.backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image) return {};
+        const qreal ratio = form.Image1->devicePixelRatioF();
+        const QPoint at = form.Image1->mapTo(&form, QPoint(0, 0));
+        const QRect board(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)),
+                          form.Image1->Canvas().Image().size());
+        return static_cast<QImage*>(device)->copy(board).convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::vector<QImage> shown;    // the board on the screen at each paint
+    std::vector<QImage> bitmaps;  // the board's bitmap at the same moments
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            shown.push_back(Board());
+            bitmaps.push_back(form.Image1->Canvas().Image().copy());
+        }
+        return false;
+    }
+
+  private:
+    TForm1& form;
+    QWidget& watched;
+};
+
+TEST_F(BoardOnScreen, EveryFigureIsOnTheScreenWhenTheCountdownFalls) {
+    // Two boards: the second Start's first figure must also wipe the first board away.
+    for (uint32_t seed : {Seed, Seed + 1}) {
+        form->Clock = [seed] { return seed; };
+        ShownWhilePainted countdown(*form, *form->Label2);
+        form->N2Click();
+        // The countdown is drawn right after each figure is placed and painted.
+        ASSERT_GE(countdown.shown.size(), 100u);
+        for (size_t i = 0; i < countdown.shown.size(); ++i) {
+            ASSERT_EQ(countdown.shown[i].size(), countdown.bitmaps[i].size());
+            ASSERT_EQ(countdown.shown[i], countdown.bitmaps[i])
+                << "seed " << seed << ", countdown paint " << i + 1 << " at " << Ratio();
+        }
+        EXPECT_EQ(countdown.Board(), Bitmap()) << "the full board with its numbers";
+    }
+}
+
 TEST_F(BoardOnScreen, WholeGameClickedOnTheRimsOfTheFiguresAsSeen) {
     form->N2->trigger();
     const PaintedBoard reference(Seed, Ratio());
@@ -143,6 +200,11 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->devicePixelRatio() != home->devicePixelRatio()) other = screen;
     if (!other) GTEST_SKIP() << "one ratio on this desktop";
+    // Wholly on its screen, as a window manager places it (Qt 6.8's offscreen platform
+    // leaves a window first shown on a desktop of mixed scales at a default size).
+    form->move(home->geometry().topLeft() + QPoint(20, 20));
+    form->resize(form->minimumSize());
+    QTest::qWait(50);
 
     form->N2->trigger();
     const PaintedBoard homeBoard(Seed, home->devicePixelRatio());
@@ -150,14 +212,17 @@ TEST_F(BoardOnScreen, MovingToAScreenOfAnotherRatioPaintsTheSameBoardAgain) {
     PlayOnRims(1, 30, homeBoard.beforeComposing);
     const QString status = form->Label2->text();
 
-    // The desktop moves the window; the board follows at the next paint.
+    // The desktop moves the window, and Qt finds it on the other screen by its place; the
+    // board follows when Qt tells it of the new ratio. The player clicks once the window
+    // stands there: on the other screen, its board at that screen's ratio, and what the
+    // move left queued handled.
     const auto moveTo = [&](QScreen* screen) {
-        form->windowHandle()->setScreen(screen);
         form->move(screen->geometry().topLeft() + QPoint(20, 20));
-        form->Image1->update();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return form->Image1->Canvas().Ratio() == screen->devicePixelRatio();
+            return form->Image1->Canvas().Ratio() == screen->devicePixelRatio() &&
+                   form->windowHandle()->screen() == screen;
         })) << screen->name().toStdString();
+        QTest::qWait(50);
     };
     moveTo(other);
     EXPECT_EQ(Bitmap(), otherBoard.images.Image1.Image()) << "the same board, finer or coarser";

@@ -38,7 +38,7 @@ ink_runs() { # shot, label y (window pixels)
   /usr/bin/convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -threshold 50% \
     -negate -scale "${w}x1!" -depth 8 txt:- |
     awk -F'[,:() ]+' -v x0="$x" 'NR > 1 {
-        ink = $4 > 0
+        ink = $3 > 0
         if (ink && !open) { first = $1; open = 1 }
         if (!ink && open) { print x0 + first, x0 + $1 - 1; open = 0 }
         last = $1

@@ -7,15 +7,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
-PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
+PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
   libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), validators for the desktop files, Debian's packaging tools and checker (the
 # rest of the package's build dependencies are in the list above), man to check the
-# manual pages, sox to remake and measure the sounds, and a private sound server with its
-# recorder to hear them.
+# manual pages, sox to remake and measure the sounds, and private sound servers with their
+# recorder to hear them: PulseAudio, and PipeWire with its session manager and PulseAudio
+# server under a D-Bus session of their own.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
-  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils)
+  dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse pipewire-bin wireplumber dbus-daemon)
 
 install_missing() {
   local missing=()

@@ -42,8 +42,12 @@ std::optional<Clip> Decode(const QString& path) {
 }
 
 // Each sound gets a playback stream of its own on the desktop's sound server (PulseAudio,
-// or PipeWire through the same protocol): opened when the sound starts, given the whole
-// sound in one write, drained, and closed once heard or when the next sound starts.
+// or PipeWire through the same protocol), given the whole sound in one write, drained, and
+// closed once heard or when the next sound starts. The stream is opened ahead, corked, as
+// soon as the one before has taken its sound: making a stream and linking it to the output
+// is most of PipeWire's delay from a click to its sound (7-10 ms of about 20 here), and a
+// corked stream keeps nothing awake, neither our thread nor the server's output. So the
+// server holds at most two streams of ours, the one sounding and the next.
 // Qt 6.4's own sound classes fail here: QSoundEffect restarts one stream and cuts sounds
 // short until they fall silent, QAudioSink can signal a sink already destroyed from the
 // server's thread, and Qt's device list waits for the server on the calling thread.
@@ -52,10 +56,10 @@ std::optional<Clip> Decode(const QString& path) {
 // only takes that thread's lock for a moment, between two of its polls, and never waits
 // for an answer. So a server that is frozen, gone or slow never holds up a click:
 // - the outputs are counted when the server first answers, whenever that is;
-// - one stream at a time is being opened: the server must confirm a stream before it can
-//   be closed, so sounds asked for meanwhile do not each open one (a frozen server would
-//   otherwise collect one per click and keep them all once it wakes); the stream takes
-//   the newest sound when it is confirmed, or closes when that sound is stale;
+// - the server must confirm a stream before it can be closed, so only one is ever being
+//   opened: sounds asked for meanwhile wait for it rather than each opening one (a frozen
+//   server would collect one per click and keep them all once it wakes). Confirmed, it
+//   takes the newest sound, unless that has gone stale;
 // - a server that has not answered for libpulse's half minute may still make what was
 //   asked for once it wakes, with nobody left to close it: such a connection is replaced,
 //   and the server frees all of a connection's streams when it closes;
@@ -66,7 +70,7 @@ class DesktopSoundPlayer : public SoundPlayer {
     // the click (PipeWire sizes its processing cycle from it). The whole sound is still
     // written at once, so it plays to the end however busy the window is meanwhile.
     static constexpr pa_usec_t TargetLatencyUs = 20 * PA_USEC_PER_MSEC;
-    // A sound the server confirms later than this after its click no longer answers it.
+    // A sound that cannot start until this long after its click no longer answers it.
     static constexpr pa_usec_t StaleAfterUs = 500 * PA_USEC_PER_MSEC;
     static constexpr pa_usec_t FirstRetryUs = 100 * PA_USEC_PER_MSEC;
     static constexpr pa_usec_t LongestRetryUs = 2 * PA_USEC_PER_SEC;
@@ -74,6 +78,11 @@ class DesktopSoundPlayer : public SoundPlayer {
   public:
     DesktopSoundPlayer() : guard(std::make_unique<QObject>()) {
         for (const char* name : {SoundOk, SoundNg, SoundHelp}) Load(name);
+        // The stream opened ahead takes the sounds' own format (the game's sounds share
+        // one); a sound of another format waits for a stream of its own.
+        standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
+        for (const auto& [name, clip] : clips)
+            if (clip) standbyFormat = clip->format;
         loop = pa_threaded_mainloop_new();
         if (!loop) return;
         pa_threaded_mainloop_set_name(loop, "pazuno-sound");
@@ -144,9 +153,11 @@ class DesktopSoundPlayer : public SoundPlayer {
         if (state != PA_CONTEXT_READY) return false;
         wanted = &clip;
         wantedAt = pa_rtclock_now();
-        if (stream && !streamReady) return true;  // it takes this sound when confirmed
-        Close();
-        Open(clip);
+        if (!next)
+            OpenNext(clip.format);
+        else if (nextReady)
+            Sound();
+        // else the stream being opened takes this sound when confirmed
         return true;
     }
 
@@ -178,8 +189,7 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     // Ends the connection; the server frees whatever of ours it still holds.
     void Drop() {
-        Close();
-        wanted = nullptr;
+        CloseAll();
         replacing = false;
         if (!context) return;
         pa_context_set_state_callback(context, nullptr, nullptr);
@@ -202,11 +212,11 @@ class DesktopSoundPlayer : public SoundPlayer {
                 player->answered = true;
                 player->retryDelay = FirstRetryUs;
                 if (!player->counted) player->CountOutputs();
+                if (!player->next) player->OpenNext(player->standbyFormat);
                 break;
             case PA_CONTEXT_FAILED:
             case PA_CONTEXT_TERMINATED: {
-                player->Close();
-                player->wanted = nullptr;
+                player->CloseAll();
                 const bool timedOut = pa_context_errno(c) == PA_ERR_TIMEOUT;
                 if (!player->answered && !timedOut) {
                     // No server at start (no socket, or refused): no outputs, for the
@@ -259,76 +269,102 @@ class DesktopSoundPlayer : public SoundPlayer {
             Qt::QueuedConnection);
     }
 
-    void Open(const Clip& clip) {
+    // The next sound's stream is opened ahead, corked: the server has it linked to its
+    // output when the click comes, and the sound needs one write and one uncork.
+    void OpenNext(const pa_sample_spec& format) {
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-        stream = pa_stream_new_with_proplist(context, "Pazuno", &clip.format, nullptr, props);
+        next = pa_stream_new_with_proplist(context, "Pazuno", &format, nullptr, props);
         pa_proplist_free(props);
-        if (!stream) return;
-        streamFormat = clip.format;
-        streamReady = false;
-        pa_stream_set_state_callback(stream, &DesktopSoundPlayer::StreamState, this);
+        if (!next) return;
+        nextFormat = format;
+        nextReady = false;
+        pa_stream_set_state_callback(next, &DesktopSoundPlayer::NextState, this);
         const uint32_t any = static_cast<uint32_t>(-1);
         const pa_buffer_attr attr{
-            any, static_cast<uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &clip.format)), any, any,
-            any};
-        if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                       nullptr) != 0)
-            Close();
+            any, static_cast<uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &format)), any, any, any};
+        if (pa_stream_connect_playback(
+                next, nullptr, &attr,
+                static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED),
+                nullptr, nullptr) != 0)
+            Close(next);
     }
 
-    // One sound at a time: closing a stream the server has confirmed silences it at once.
-    // An unconfirmed one is closed only with its connection.
-    void Close() {
-        if (!stream) return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        if (pa_stream_get_state(stream) == PA_STREAM_READY) pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
-        stream = nullptr;
-        streamReady = false;
+    // Closing a stream the server has confirmed silences it at once. An unconfirmed one is
+    // closed only with its connection.
+    static void Close(pa_stream*& s) {
+        if (!s) return;
+        pa_stream_set_state_callback(s, nullptr, nullptr);
+        if (pa_stream_get_state(s) == PA_STREAM_READY) pa_stream_disconnect(s);
+        pa_stream_unref(s);
+        s = nullptr;
     }
 
-    static void StreamState(pa_stream* s, void* self) {
+    void CloseAll() {
+        Close(playing);
+        Close(next);
+        nextReady = false;
+        wanted = nullptr;
+    }
+
+    static void NextState(pa_stream* s, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
-        if (s != player->stream) return;
+        if (s != player->next) return;
         const pa_stream_state_t state = pa_stream_get_state(s);
         if (state == PA_STREAM_READY) {
-            player->streamReady = true;
-            player->Feed();
+            player->nextReady = true;
+            if (player->wanted) player->Sound();
         } else if (!PA_STREAM_IS_GOOD(state)) {
-            const bool timedOut = pa_context_errno(player->context) == PA_ERR_TIMEOUT;
-            player->Close();
+            player->Failed(player->next);
+            player->nextReady = false;
             player->wanted = nullptr;
-            if (timedOut) player->Replace();
         }
     }
 
-    // The confirmed stream gets the newest sound whole, and is drained: the drain ends
-    // when its last sample has been played.
-    void Feed() {
+    static void PlayingState(pa_stream* s, void* self) {
+        auto* player = static_cast<DesktopSoundPlayer*>(self);
+        if (s == player->playing && !PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
+            player->Failed(player->playing);
+    }
+
+    void Failed(pa_stream*& s) {
+        const bool timedOut = pa_context_errno(context) == PA_ERR_TIMEOUT;
+        Close(s);
+        if (timedOut) Replace();
+    }
+
+    // The confirmed next stream gets the newest sound whole, stops the one playing, and is
+    // drained: the drain ends when its last sample has been played. A stale sound is
+    // dropped and the stream kept for the next.
+    void Sound() {
         const Clip* clip = wanted;
         wanted = nullptr;
-        if (!clip || pa_rtclock_now() - wantedAt > StaleAfterUs) {
-            Close();
-            return;
-        }
-        if (!pa_sample_spec_equal(&clip->format, &streamFormat)) {
-            Close();
-            Open(*clip);
+        if (pa_rtclock_now() - wantedAt > StaleAfterUs) return;
+        if (!pa_sample_spec_equal(&clip->format, &nextFormat)) {
+            Close(next);
+            OpenNext(clip->format);
             wanted = clip;
             return;
         }
-        pa_stream_write(stream, clip->samples.data(), clip->samples.size() * sizeof(short), nullptr,
-                        0, PA_SEEK_RELATIVE);
-        if (pa_operation* drain = pa_stream_drain(stream, &DesktopSoundPlayer::Drained, this))
+        Close(playing);
+        playing = next;
+        next = nullptr;
+        nextReady = false;
+        pa_stream_set_state_callback(playing, &DesktopSoundPlayer::PlayingState, this);
+        pa_stream_write(playing, clip->samples.data(), clip->samples.size() * sizeof(short),
+                        nullptr, 0, PA_SEEK_RELATIVE);
+        if (pa_operation* uncork = pa_stream_cork(playing, 0, nullptr, nullptr))
+            pa_operation_unref(uncork);
+        if (pa_operation* drain = pa_stream_drain(playing, &DesktopSoundPlayer::Drained, this))
             pa_operation_unref(drain);
+        OpenNext(clip->format);
     }
 
     // A drain that fails (a server stalled for libpulse's half minute) closes the stream
     // as well; a stream already replaced by the next sound was closed then.
     static void Drained(pa_stream* s, int, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
-        if (s == player->stream) player->Close();
+        if (s == player->playing) Close(player->playing);
     }
 
     // The window's thread only.
@@ -344,13 +380,15 @@ class DesktopSoundPlayer : public SoundPlayer {
     pa_usec_t retryDelay = FirstRetryUs;
     pa_context* context = nullptr;
     bool replacing = false;  // the connection is to be replaced at the next turn of the loop
-    bool answered = false;  // the server has accepted a connection once
+    bool answered = false;   // the server has accepted a connection once
     bool counted = false;
     int sinksSeen = 0;
-    pa_stream* stream = nullptr;  // the one stream of ours, being opened or playing
-    bool streamReady = false;     // confirmed by the server
-    pa_sample_spec streamFormat{};
-    const Clip* wanted = nullptr;  // the newest sound asked for, not yet written
+    pa_stream* playing = nullptr;  // confirmed, sounding or draining
+    pa_stream* next = nullptr;     // opened ahead, corked
+    bool nextReady = false;        // confirmed by the server
+    pa_sample_spec nextFormat{};
+    pa_sample_spec standbyFormat{};  // the first sound's, known before the loop runs
+    const Clip* wanted = nullptr;    // the newest sound asked for, not yet written
     pa_usec_t wantedAt = 0;
 };
 

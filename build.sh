@@ -49,7 +49,7 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
-    # The delay from a click to its sound, as the listening test measured it.
+    # The delay from a click to its sound on each server, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
     # Without the window (no Qt): only the board tool and its manual page are built and
     # installed, and its tests and the install check must pass there too. The model's own

@@ -17,7 +17,7 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
 # server under a D-Bus session of their own.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils desktop-file-utils appstream
   dpkg-dev debhelper lintian file man-db groff-base sox pulseaudio pulseaudio-utils
-  pipewire pipewire-pulse pipewire-bin wireplumber dbus-daemon)
+  pipewire pipewire-pulse pipewire-bin wireplumber dbus-daemon libxtst-dev)
 
 install_missing() {
   local missing=()

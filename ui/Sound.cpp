@@ -183,8 +183,11 @@ class DesktopSoundPlayer : public SoundPlayer {
         pa_proplist_free(props);
         if (!context) return;
         pa_context_set_state_callback(context, &DesktopSoundPlayer::ContextState, this);
-        // The state callback hears of a failure, even of one found at once.
-        pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        // The state callback hears of most failures, even of one found at once; a server
+        // address libpulse cannot use at all is no server either.
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
+            !answered && !counted)
+            Publish(0);
     }
 
     // Ends the connection; the server frees whatever of ours it still holds.

@@ -3,8 +3,9 @@
 // are too coarse (they poll every half second, or grab the whole screen):
 //   pazuno-xprobe launch TIMEOUT_MS PROGRAM [ARG...]
 //     starts PROGRAM and prints "window ID MS PID": its first top-level window mapped, the
-//     milliseconds from the start until then, and the program's process id. Needs a screen without a window manager,
-//     whose top-level windows are the root's own children. The program keeps running.
+//     milliseconds from the start until then, and the program's process id. Needs a screen without
+//     a window manager, whose top-level windows are the root's own children. The program keeps
+//     running.
 //   pazuno-xprobe clicks WINDOW X Y W H TIMEOUT_MS
 //     reads lines "w X Y" (click and wait) or "c X Y" (click only) in WINDOW's pixels, or
 //     "s MS 0" (pause);
@@ -120,13 +121,16 @@ int main(int argc, char** argv) {
         std::cerr << "no X display\n";
         return 1;
     }
+    int status = 2;
     if (argc >= 4 && std::strcmp(argv[1], "launch") == 0)
-        return Launch(display, std::atoi(argv[2]), argv + 3);
-    if (argc == 8 && std::strcmp(argv[1], "clicks") == 0)
-        return Clicks(display, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]),
-                      std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                      std::atoi(argv[7]));
-    std::cerr << "usage: pazuno-xprobe launch TIMEOUT_MS PROGRAM [ARG...]\n"
-                 "       pazuno-xprobe clicks WINDOW X Y W H TIMEOUT_MS\n";
-    return 2;
+        status = Launch(display, std::atoi(argv[2]), argv + 3);
+    else if (argc == 8 && std::strcmp(argv[1], "clicks") == 0)
+        status =
+            Clicks(display, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]),
+                   std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+    else
+        std::cerr << "usage: pazuno-xprobe launch TIMEOUT_MS PROGRAM [ARG...]\n"
+                     "       pazuno-xprobe clicks WINDOW X Y W H TIMEOUT_MS\n";
+    XCloseDisplay(display);
+    return status;
 }

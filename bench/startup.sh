@@ -28,7 +28,7 @@ trap cleanup EXIT
 display=
 for n in $(seq $((100 + $$ % 400)) $((120 + $$ % 400))); do
   [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   if [ -S "/tmp/.X11-unix/X$n" ]; then pids+=("$xvfb") display=$n && break; fi

@@ -37,11 +37,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # A screen without a window manager: the window is a child of the root, mapped by the game
 # itself, which is what the probe times. The display is numbered away from the low
-# numbers other X servers on the machine pick first, which could take its place.
+# numbers other X servers on the machine pick first, which could take its place. Without
+# -noreset the server starts afresh whenever its last client leaves, and between two games
+# a new one could find nobody listening.
 display=
 for n in $(seq $((100 + $$ % 400)) $((120 + $$ % 400))); do
   [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then

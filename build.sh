@@ -11,20 +11,23 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
-PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
+PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
+  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
+  fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
-# (x11-utils), fontconfig's fc-list to see which faces are installed, validators for the
-# desktop files, Debian's packaging tools, checker and test runner (the rest of the
-# package's build dependencies are in the list above; dpkg-buildpackage also wants
-# build-essential), man and mandoc to check the manual pages, sox to remake and measure
-# the sounds, and a private sound server with its recorder to hear them; a Wayland
+# (x11-utils), the X test extension's library for the sound-server test's own clicker,
+# fontconfig's fc-list to see which faces are installed, validators for the desktop files,
+# Debian's packaging tools, checker and test runner (the rest of the package's build
+# dependencies are in the list above; dpkg-buildpackage also wants build-essential), man
+# and mandoc to check the manual pages, sox to remake and measure the sounds, and private
+# sound servers with their recorder to hear them: PulseAudio, and PipeWire with its
+# session manager and PulseAudio server under a D-Bus session of their own; a Wayland
 # compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
 # and the Wayland client library with its protocol compiler for the test's virtual pointer.
-PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils fontconfig desktop-file-utils
-  appstream dpkg-dev debhelper build-essential lintian autopkgtest file man-db groff-base
-  mandoc sox pulseaudio pulseaudio-utils sway grim jq qt6-wayland libwayland-dev
-  libwayland-bin)
+PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
+  desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
+  man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
+  pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
 # The Debian 13 root gets both lists above; this machine also needs the tool that makes it.
 PACKAGES_HOST=(mmdebstrap)
 DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
@@ -59,7 +62,7 @@ case "${1:-}" in
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
-    # The delay from a click to its sound, as the listening test measured it.
+    # The delay from a click to its sound on each server, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
     ;;
   debian13)

@@ -2,20 +2,28 @@
 // Short sounds by name ("snd_ok", "snd_ng", "snd_help"), played without waiting.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
-    // Audio outputs present now; with none the game never asks for a sound.
+    // Audio outputs known now; with none the game never asks for a sound. A sound server
+    // answers in its own time, so this may be 0 at first and the count come later through
+    // WhenOutputsFound.
     virtual int OutputDeviceCount() = 0;
+    // `found` gets the count on the caller's (the window's) thread once the server has
+    // answered, if it had not yet when OutputDeviceCount was asked. Players that know at
+    // once never call it.
+    virtual void WhenOutputsFound(std::function<void(int)> found) { (void)found; }
     // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;
 };
 
 // The desktop's audio: "NAME.wav" from the working folder or the installed data folder,
-// loaded ahead so a click sounds at once; the desktop's beep for a name with no file.
+// loaded ahead so a click sounds at once; the desktop's beep for a name with no file or
+// while the sound server is away. Never waits for the server.
 std::unique_ptr<SoundPlayer> MakeDesktopSoundPlayer();
 
 inline constexpr const char* SoundOk = "snd_ok";

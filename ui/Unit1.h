@@ -44,7 +44,8 @@ class TForm1 : public QMainWindow {
     QAction* N4;  // manual
     QTimer* Timer1;
 
-    // Audio outputs found when the window was built; 0 silences the game for good.
+    // Audio outputs the sound server reported when it first answered after the window was
+    // built; 0 until then, and for good when there is no server or it has no output.
     int SoundAvailable = 0;
     // Seeds each Start; a test swaps it to play a known board.
     std::function<uint32_t()> Clock;

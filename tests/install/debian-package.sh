@@ -103,9 +103,11 @@ contents() {
     local depends recommends
     depends=$(field Depends) recommends=$(field Recommends)
     # Computed by dpkg-shlibdeps from the programs' links, and the fonts asked for by name.
-    for p in fonts-ipafont-gothic fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6; do
+    for p in fonts-ipafont-gothic fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 libsndfile1 libc6; do
         [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
     done
+    # Sounds go straight to the sound server; Qt's multimedia module is not used.
+    [[ $depends != *libqt6multimedia* ]] || fail "Depends names Qt Multimedia: $depends"
     for p in "pulseaudio | pipewire-pulse" xdg-utils qt6-wayland; do
         [[ $recommends == *"$p"* ]] || fail "Recommends lacks $p: $recommends"
     done

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -161,9 +162,22 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const auto made = Clock::now();
     auto player = MakeDesktopSoundPlayer();
-    const int outputs = player->OutputDeviceCount();
-    std::cout << "audio outputs: " << outputs << "\n";
+    // The server answers in its own time, as it does for the game's window.
+    int outputs = player->OutputDeviceCount();
+    if (outputs == 0) {
+        QEventLoop answer;
+        player->WhenOutputsFound([&](int count) {
+            outputs = count;
+            answer.quit();
+        });
+        QTimer::singleShot(10000, &answer, &QEventLoop::quit);
+        answer.exec();
+    }
+    std::cout << "audio outputs: " << outputs << ", known after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - made).count()
+              << " ms\n";
     if (outputs == 0) return 1;
 
     // Each play is timed from the one before, so a late timer (a busy machine) never

@@ -1,44 +1,46 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Listens to the game's sounds: starts a private PulseAudio server with a null sink,
-# plays a row of sounds through the desktop sound player (the driver program) while
-# recording the sink's monitor, and measures each sound in the recording with sox.
-#   listen.sh DRIVER SOUNDS_DIR WORK_DIR
-# Passes when every sound is heard for at least 80 % of its file's own audible length
-# (time above 1 % of full scale, measured the same way on the file) and a new sound
-# stops the one still playing. Prints the delay from the call to the first audible
-# sample. Skips (exit 77) only when the server cannot start.
+# Listens to the game's sounds: starts a private sound server with a null sink, plays a
+# row of sounds through the desktop sound player (the driver program) while recording the
+# sink's monitor, and measures each sound in the recording with sox.
+#   listen.sh DRIVER SOUNDS_DIR WORK_DIR [SERVER...]
+# SERVER is pulseaudio (the default) or pipewire: PipeWire with its session manager and
+# its PulseAudio server, under a D-Bus session of their own. On each server every sound
+# must be heard for at least 80 % of its file's own audible length (time above 1 % of full
+# scale, measured the same way on the file), and a new sound must stop the one still
+# playing. Prints the delay from the call to the first audible sample, and each server's
+# to WORK_DIR/latency.txt. A server that cannot start is skipped (SKIP); the test fails
+# when any server fails, or when none could start.
 # With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
 # server instead of starting one.
 set -uo pipefail
 driver=$(realpath "$1")
 sounds=$(realpath "$2")
-work=$(realpath -m "$3")
+top=$(realpath -m "$3")
+shift 3
+servers=("$@")
+[ ${#servers[@]} -gt 0 ] || servers=(pulseaudio)
+[ -n "${LISTEN_SERVER:-}" ] && servers=(given)
 rate=44100
 
 for tool in parec pactl sox; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
-rm -rf "$work" && mkdir -p "$work/home" "$work/run" || exit 1
-chmod 700 "$work/run"
-cd "$work" || exit 1
+rm -rf "$top" && mkdir -p "$top" || exit 1
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-if [ -n "${LISTEN_SERVER:-}" ]; then
-  # A server already running, e.g. PipeWire's PulseAudio server, named as PULSE_SERVER
-  # would name it: a null sink is added for the test and removed after.
-  export PULSE_SERVER=$LISTEN_SERVER
-  pactl info >/dev/null || fail "no server at $PULSE_SERVER"
-  previous=$(pactl get-default-sink)
-  module=$(pactl load-module module-null-sink sink_name=test rate=$rate channels=2) ||
-    fail "cannot add a null sink"
-  cleanup() { pactl set-default-sink "$previous" 2>/dev/null; pactl unload-module "$module"; }
-  pactl set-default-sink test
-else
+# Waits up to 5 s for the server at PULSE_SERVER to answer.
+await_server() { # pid of the server (or of its session)
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && return 0
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1
+}
+
+start_pulseaudio() {
   command -v pulseaudio >/dev/null || { echo "SKIP: pulseaudio is not installed"; exit 77; }
   # The server listens on a socket of its own; nothing of a desktop session is used.
   cat >default.pa <<EOF
@@ -46,155 +48,244 @@ load-module module-native-protocol-unix socket=$work/native auth-anonymous=1
 load-module module-null-sink sink_name=test rate=$rate channels=2
 set-default-sink test
 EOF
-  export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
-  unset DISPLAY
+  export PULSE_SERVER=unix:$work/native
   pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     >pulseaudio.log 2>&1 &
-  server=$!
+  local server=$!
   pids+=("$server")
-  for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-  done
-  if ! pactl info >/dev/null 2>&1; then
+  if ! await_server "$server"; then
     echo "SKIP: the PulseAudio server did not start"
     cat pulseaudio.log
     exit 77
   fi
-fi
-
-# The row: quick right clicks, then the three sounds mixed at paces from 0.3 s to 2 s,
-# and two sounds cut short by the next (a pause shorter than the sound).
-row=()
-for _ in $(seq 10); do row+=(snd_ok@0.3); done
-row+=(snd_ng@0.5 snd_ok@0.4 snd_help@0.6 snd_ok@0.8 snd_ng@1.2 snd_help@2.0 snd_ok@0.3
-  snd_ng@0.3 snd_help@0.3 snd_ok@0.5 snd_help@0.4 snd_ng@0.7 snd_ok@1.0 snd_help@1.5
-  snd_ng@2.0 snd_ok@0.35 snd_ok@0.45 snd_ng@0.9 snd_help@0.3 snd_ok@0.3 snd_ng@0.6
-  snd_ng@0.06 snd_ok@0.6 snd_ng@0.1 snd_ok@0.6 snd_help@0.5)
-# The driver finds the files as the game does, in its working folder.
-(cd "$sounds" && "$driver" "$work" test.monitor "${row[@]}") >driver.log 2>&1 ||
-  { cat driver.log; fail "the driver failed"; }
-cat driver.log
-sox -t raw -r $rate -e signed -b 16 -c 1 rec.raw rec.wav || fail "no recording"
-total=$(soxi -s rec.wav)
-
-# Seconds from the first sample above 1 % of full scale to the last, after the effects.
-heard() { # file, sox effects...
-  local f=$1; shift
-  sox "$f" -n "$@" silence 1 0 1% reverse silence 1 0 1% reverse stat 2>&1 |
-    awk '/^Length/ { l = $3 } END { print l + 0 }'
-}
-# Seconds before the first sample above 1 %.
-onset() { # file, sox effects...
-  local f=$1; shift
-  local all rest
-  all=$(sox "$f" -n "$@" stat 2>&1 | awk '/^Length/ { print $3 + 0 }')
-  rest=$(sox "$f" -n "$@" silence 1 0 1% stat 2>&1 | awk '/^Length/ { l = $3 } END { print l + 0 }')
-  awk -v a="$all" -v r="$rest" 'BEGIN { printf "%.4f\n", a - r }'
 }
 
-declare -A own length
-for name in snd_ok snd_ng snd_help; do
-  own[$name]=$(heard "$sounds/$name.wav")
-  length[$name]=$(soxi -D "$sounds/$name.wav")
-  echo "$name.wav: ${length[$name]} s long, audible ${own[$name]} s"
-done
+# PipeWire as a desktop runs it: the server, its session manager (which links streams to
+# the default output, and exits without a session bus) and its PulseAudio server, in a
+# process group of their own that ends as one.
+start_pipewire() {
+  local tool
+  for tool in pipewire wireplumber pipewire-pulse dbus-run-session setsid; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  cat >session.sh <<'EOF'
+pipewire >pipewire.log 2>&1 &
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.05; done
+wireplumber >wireplumber.log 2>&1 &
+pipewire-pulse >pipewire-pulse.log 2>&1 &
+wait
+EOF
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  unset DBUS_SESSION_BUS_ADDRESS
+  setsid dbus-run-session -- bash session.sh >session.log 2>&1 &
+  local session=$!
+  groups+=("$session")
+  if ! await_server "$session"; then
+    echo "SKIP: PipeWire's PulseAudio server did not start"
+    cat session.log pipewire.log pipewire-pulse.log 2>/dev/null
+    exit 77
+  fi
+  pactl load-module module-null-sink sink_name=test rate=$rate channels=2 >/dev/null ||
+    fail "cannot add a null sink"
+  # The default output is the session manager's to set, once it is up.
+  for _ in $(seq 100); do
+    pactl set-default-sink test 2>/dev/null && [ "$(pactl get-default-sink)" = test ] && return 0
+    sleep 0.05
+  done
+  cat wireplumber.log
+  fail "the null sink does not become the default output"
+}
 
-mapfile -t names < <(awk '{ print $1 }' events.txt)
-mapfile -t at < <(awk '{ print $2 }' events.txt)
-mapfile -t call < <(awk '{ print $3 }' events.txt)
-n=${#names[@]}
-[ "$n" -eq ${#row[@]} ] || fail "the driver reported $n of ${#row[@]} plays"
+# One server's run, in a subshell of its own: its processes end with it.
+listen_on() { # server
+  local server=$1
+  work=$top/$server
+  mkdir -p "$work/home" "$work/run" || exit 1
+  chmod 700 "$work/run"
+  cd "$work" || exit 1
+  pids=()
+  groups=()
+  cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
+    wait 2>/dev/null
+  }
+  trap cleanup EXIT
+  export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home/.config
+  unset DISPLAY
+  case $server in
+    given)
+      # A server already running, e.g. PipeWire's PulseAudio server, named as
+      # PULSE_SERVER would name it: a null sink is added for the test and removed after.
+      export PULSE_SERVER=$LISTEN_SERVER
+      pactl info >/dev/null || fail "no server at $PULSE_SERVER"
+      previous=$(pactl get-default-sink)
+      module=$(pactl load-module module-null-sink sink_name=test rate=$rate channels=2) ||
+        fail "cannot add a null sink"
+      cleanup() { pactl set-default-sink "$previous" 2>/dev/null; pactl unload-module "$module"; }
+      pactl set-default-sink test
+      ;;
+    pulseaudio) start_pulseaudio ;;
+    pipewire) start_pipewire ;;
+    *) fail "unknown server $server" ;;
+  esac
+  measure
+}
 
-failures=0
-cut=0
-latencies=()
-whole=0
-printf '%3s %-9s %8s %8s %8s %8s\n' '#' sound pause_s heard_s needed_s delay_ms
-for ((i = 0; i < n; i++)); do
-  name=${names[$i]}
-  pause=${row[$i]#*@}
-  from=${at[$i]}
-  to=$((i + 1 < n ? at[i + 1] : from + rate))
-  ((to > total)) && to=$total
-  ((from < 0 || from >= to)) && fail "play $i lies outside the recording"
-  after_cut=$cut
+# Plays the row and judges what was heard; in the server's folder.
+measure() {
+  # The row: quick right clicks, then the three sounds mixed at paces from 0.3 s to 2 s,
+  # and two sounds cut short by the next (a pause shorter than the sound).
+  row=()
+  for _ in $(seq 10); do row+=(snd_ok@0.3); done
+  row+=(snd_ng@0.5 snd_ok@0.4 snd_help@0.6 snd_ok@0.8 snd_ng@1.2 snd_help@2.0 snd_ok@0.3
+    snd_ng@0.3 snd_help@0.3 snd_ok@0.5 snd_help@0.4 snd_ng@0.7 snd_ok@1.0 snd_help@1.5
+    snd_ng@2.0 snd_ok@0.35 snd_ok@0.45 snd_ng@0.9 snd_help@0.3 snd_ok@0.3 snd_ng@0.6
+    snd_ng@0.06 snd_ok@0.6 snd_ng@0.1 snd_ok@0.6 snd_help@0.5)
+  # The driver finds the files as the game does, in its working folder.
+  (cd "$sounds" && "$driver" "$work" test.monitor "${row[@]}") >driver.log 2>&1 ||
+    { cat driver.log; fail "the driver failed"; }
+  cat driver.log
+  sox -t raw -r $rate -e signed -b 16 -c 1 rec.raw rec.wav || fail "no recording"
+  total=$(soxi -s rec.wav)
+
+  # Seconds from the first sample above 1 % of full scale to the last, after the effects.
+  heard() { # file, sox effects...
+    local f=$1; shift
+    sox "$f" -n "$@" silence 1 0 1% reverse silence 1 0 1% reverse stat 2>&1 |
+      awk '/^Length/ { l = $3 } END { print l + 0 }'
+  }
+  # Seconds before the first sample above 1 %.
+  onset() { # file, sox effects...
+    local f=$1; shift
+    local all rest
+    all=$(sox "$f" -n "$@" stat 2>&1 | awk '/^Length/ { print $3 + 0 }')
+    rest=$(sox "$f" -n "$@" silence 1 0 1% stat 2>&1 | awk '/^Length/ { l = $3 } END { print l + 0 }')
+    awk -v a="$all" -v r="$rest" 'BEGIN { printf "%.4f\n", a - r }'
+  }
+
+  declare -A own length
+  for name in snd_ok snd_ng snd_help; do
+    own[$name]=$(heard "$sounds/$name.wav")
+    length[$name]=$(soxi -D "$sounds/$name.wav")
+    echo "$name.wav: ${length[$name]} s long, audible ${own[$name]} s"
+  done
+
+  mapfile -t names < <(awk '{ print $1 }' events.txt)
+  mapfile -t at < <(awk '{ print $2 }' events.txt)
+  mapfile -t call < <(awk '{ print $3 }' events.txt)
+  n=${#names[@]}
+  [ "$n" -eq ${#row[@]} ] || fail "the driver reported $n of ${#row[@]} plays"
+
+  failures=0
   cut=0
-  if awk -v p="$pause" -v l="${length[$name]}" 'BEGIN { exit !(p < l) }'; then
-    # Cut by the next sound; checked below with the pair.
-    printf '%3d %-9s %8s %8s %8s %8s\n' "$i" "$name" "$pause" - - -
-    cut=1
-    continue
-  fi
-  got=$(heard rec.wav trim "${from}s" "=${to}s")
-  delay=$(onset rec.wav trim "${from}s" "=${to}s")
-  need=$(awk -v o="${own[$name]}" 'BEGIN { printf "%.4f", 0.8 * o }')
-  ms=$(awk -v d="$delay" 'BEGIN { printf "%.0f", d * 1000 }')
-  printf '%3d %-9s %8s %8s %8s %8s\n' "$i" "$name" "$pause" "$got" "$need" "$ms"
-  if ! awk -v g="$got" -v m="$need" 'BEGIN { exit !(g >= m) }'; then
-    echo "    FAIL: play $i ($name) heard for $got s, needs $need s"
-    failures=$((failures + 1))
-  elif ((!after_cut)) && ! awk -v g="$got" -v o="${own[$name]}" 'BEGIN { exit !(g <= o + 0.03) }'; then
-    # Longer than the file itself: played twice, or garbled. (After a cut the slice
-    # begins with the last moments of the sound being cut.)
-    echo "    FAIL: play $i ($name) heard for $got s, longer than its file"
-    failures=$((failures + 1))
+  latencies=()
+  whole=0
+  printf '%3s %-9s %8s %8s %8s %8s\n' '#' sound pause_s heard_s needed_s delay_ms
+  for ((i = 0; i < n; i++)); do
+    name=${names[$i]}
+    pause=${row[$i]#*@}
+    from=${at[$i]}
+    to=$((i + 1 < n ? at[i + 1] : from + rate))
+    ((to > total)) && to=$total
+    ((from < 0 || from >= to)) && fail "play $i lies outside the recording"
+    after_cut=$cut
+    cut=0
+    if awk -v p="$pause" -v l="${length[$name]}" 'BEGIN { exit !(p < l) }'; then
+      # Cut by the next sound; checked below with the pair.
+      printf '%3d %-9s %8s %8s %8s %8s\n' "$i" "$name" "$pause" - - -
+      cut=1
+      continue
+    fi
+    got=$(heard rec.wav trim "${from}s" "=${to}s")
+    delay=$(onset rec.wav trim "${from}s" "=${to}s")
+    need=$(awk -v o="${own[$name]}" 'BEGIN { printf "%.4f", 0.8 * o }')
+    ms=$(awk -v d="$delay" 'BEGIN { printf "%.0f", d * 1000 }')
+    printf '%3d %-9s %8s %8s %8s %8s\n' "$i" "$name" "$pause" "$got" "$need" "$ms"
+    if ! awk -v g="$got" -v m="$need" 'BEGIN { exit !(g >= m) }'; then
+      echo "    FAIL: play $i ($name) heard for $got s, needs $need s"
+      failures=$((failures + 1))
+    elif ((!after_cut)) && ! awk -v g="$got" -v o="${own[$name]}" 'BEGIN { exit !(g <= o + 0.03) }'; then
+      # Longer than the file itself: played twice, or garbled. (After a cut the slice
+      # begins with the last moments of the sound being cut.)
+      echo "    FAIL: play $i ($name) heard for $got s, longer than its file"
+      failures=$((failures + 1))
+    else
+      whole=$((whole + 1))
+      latencies+=("$ms")
+    fi
+  done
+
+  # The call to Play itself must return without waiting for the sound (the window waits for
+  # the call); the shortest sound lasts 140 ms.
+  slowest=$(printf '%s\n' "${call[@]}" | sort -n | tail -n1)
+  typical=$(printf '%s\n' "${call[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  echo "Play call: median $typical us, longest $slowest us"
+  ((slowest < 100000)) || { echo "    FAIL: a Play call took $slowest us"; failures=$((failures + 1)); }
+
+  if ((${#latencies[@]} > 0)); then
+    median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    worst=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n1)
+    echo "click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
+      "(from the Play call to the first audible sample the server renders)" | tee latency.txt
   else
-    whole=$((whole + 1))
-    latencies+=("$ms")
+    median=0
   fi
+
+  # A low buzz cut by the bright confirmation: below 300 Hz only the buzz sounds, so the
+  # filtered recording must fall silent once the new sound starts (allowing the usual delay
+  # and the filter's ringing), where an uncut buzz would go on for its whole length. Its two
+  # tones beat 7 times a second and fade out together 70 ms in, so what counts is its last
+  # audible moment, not how long it was heard.
+  cuts=0
+  for ((i = 0; i + 1 < n; i++)); do
+    name=${names[$i]}
+    pause=${row[$i]#*@}
+    awk -v p="$pause" -v l="${length[$name]}" 'BEGIN { exit !(p < l) }' || continue
+    [ "$name" = snd_ng ] && [ "${names[$i + 1]}" = snd_ok ] || fail "cut pair $i: only a buzz cut by a confirmation can be told apart"
+    from=${at[$i]}
+    next=${at[$i + 1]}
+    to=$((next + rate / 2))
+    ((to > total)) && to=$total
+    buzz=$(heard rec.wav trim "${from}s" "=${to}s" sinc -300)
+    start=$(onset rec.wav trim "${from}s" "=${to}s" sinc -300)
+    # Seconds of buzz after the next Play call.
+    after=$(awk -v b="$buzz" -v s="$start" -v f="$from" -v x="$next" -v r=$rate \
+      'BEGIN { printf "%.4f", s + b - (x - f) / r }')
+    limit=$(awk -v m="$median" 'BEGIN { printf "%.4f", m / 1000 + 0.04 }')
+    awk -v b="$buzz" 'BEGIN { exit !(b > 0) }' || fail "cut pair $i: the buzz was never heard"
+    echo "cut $i: buzz heard $buzz s, of which $after s after the next call (at most $limit s)"
+    if awk -v a="$after" -v l="$limit" 'BEGIN { exit !(a <= l) }'; then
+      cuts=$((cuts + 1))
+    else
+      echo "    FAIL: the buzz went on after the next sound started"
+      failures=$((failures + 1))
+    fi
+  done
+
+  echo "heard whole: $whole plays; cut in time: $cuts pairs; failures: $failures"
+  ((whole >= 30)) || fail "fewer than 30 plays heard whole"
+  ((cuts >= 1)) || fail "no sound was cut"
+  ((failures == 0)) || fail "$failures checks failed"
+  echo "PASS"
+}
+
+failed=0
+ran=0
+: >"$top/latency.txt"
+for server in "${servers[@]}"; do
+  echo "== $server"
+  (listen_on "$server")
+  case $? in
+    0)
+      ran=$((ran + 1))
+      sed "s/^/$server: /" "$top/$server/latency.txt" >>"$top/latency.txt"
+      ;;
+    77) echo "$server: SKIP (the server could not start)" >>"$top/latency.txt" ;;
+    *) failed=$((failed + 1)) ;;
+  esac
 done
-
-# The call to Play itself must return without waiting for the sound (the window waits for
-# the call); the shortest sound lasts 140 ms.
-slowest=$(printf '%s\n' "${call[@]}" | sort -n | tail -n1)
-typical=$(printf '%s\n' "${call[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "Play call: median $typical us, longest $slowest us"
-((slowest < 100000)) || { echo "    FAIL: a Play call took $slowest us"; failures=$((failures + 1)); }
-
-if ((${#latencies[@]} > 0)); then
-  median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  worst=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n1)
-  echo "click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
-    "(from the Play call to the first audible sample the server renders)" | tee latency.txt
-else
-  median=0
-fi
-
-# A low buzz cut by the bright confirmation: below 300 Hz only the buzz sounds, so the
-# filtered recording must fall silent once the new sound starts (allowing the usual delay
-# and the filter's ringing), where an uncut buzz would go on for its whole length. Its two
-# tones beat 7 times a second and fade out together 70 ms in, so what counts is its last
-# audible moment, not how long it was heard.
-cuts=0
-for ((i = 0; i + 1 < n; i++)); do
-  name=${names[$i]}
-  pause=${row[$i]#*@}
-  awk -v p="$pause" -v l="${length[$name]}" 'BEGIN { exit !(p < l) }' || continue
-  [ "$name" = snd_ng ] && [ "${names[$i + 1]}" = snd_ok ] || fail "cut pair $i: only a buzz cut by a confirmation can be told apart"
-  from=${at[$i]}
-  next=${at[$i + 1]}
-  to=$((next + rate / 2))
-  ((to > total)) && to=$total
-  buzz=$(heard rec.wav trim "${from}s" "=${to}s" sinc -300)
-  start=$(onset rec.wav trim "${from}s" "=${to}s" sinc -300)
-  # Seconds of buzz after the next Play call.
-  after=$(awk -v b="$buzz" -v s="$start" -v f="$from" -v x="$next" -v r=$rate \
-    'BEGIN { printf "%.4f", s + b - (x - f) / r }')
-  limit=$(awk -v m="$median" 'BEGIN { printf "%.4f", m / 1000 + 0.04 }')
-  awk -v b="$buzz" 'BEGIN { exit !(b > 0) }' || fail "cut pair $i: the buzz was never heard"
-  echo "cut $i: buzz heard $buzz s, of which $after s after the next call (at most $limit s)"
-  if awk -v a="$after" -v l="$limit" 'BEGIN { exit !(a <= l) }'; then
-    cuts=$((cuts + 1))
-  else
-    echo "    FAIL: the buzz went on after the next sound started"
-    failures=$((failures + 1))
-  fi
-done
-
-echo "heard whole: $whole plays; cut in time: $cuts pairs; failures: $failures"
-((whole >= 30)) || fail "fewer than 30 plays heard whole"
-((cuts >= 1)) || fail "no sound was cut"
-((failures == 0)) || fail "$failures checks failed"
-echo "PASS"
+cat "$top/latency.txt"
+((failed == 0)) || fail "$failed of ${#servers[@]} servers"
+((ran > 0)) || fail "no sound server could start"
+echo "PASS on $ran of ${#servers[@]} servers"

@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real game under Xvfb against a private PulseAudio server in trouble, as a player
+# meets it: the clicks go through the X server, the status is read off the screen and the
+# sounds off the server's null sink.
+#   server-trouble.sh PAZUNO_BINARY BOARD_TOOL XPROBE WORK_DIR
+# 1. No server: the window comes up, a whole game plays, nothing on standard error.
+# 2. Server frozen (SIGSTOP) before the start: the window is up about as soon as with no
+#    server; a whole game, each click's status on the screen within 100 ms; after SIGCONT
+#    the last clicks are heard.
+# 3. Server running, then in the middle of one game: frozen while 40 clicks come over a few
+#    seconds, stopped while 300 clicks come, killed and started again on the same socket.
+#    Each time the status keeps up (100 ms), the server holds no pile of our streams once
+#    it runs again (at most the one sounding and the one opened ahead), and the sounds are
+#    heard again: after a freeze at the next click, after a restart by the second click.
+set -uo pipefail
+game=$(realpath "$1")
+board_tool=$(realpath "$2")
+probe=$(realpath "$3")
+work=$(realpath -m "$4")
+for tool in Xvfb xdotool pulseaudio pactl parec sox /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work/home" "$work/run" || exit 1
+chmod 700 "$work/run"
+cd "$work" || exit 1
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A screen without a window manager: the window is a child of the root, mapped by the game
+# itself, which is what the probe times. The display is numbered away from the low
+# numbers other X servers on the machine pick first, which could take its place. Without
+# -noreset the server starts afresh whenever its last client leaves, and between two games
+# a new one could find nobody listening.
+display=
+for n in $(seq $((100 + $$ % 400)) $((120 + $$ % 400))); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then
+    pids+=("$xvfb")
+    display=$n
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+done
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+
+# --- the sound server ---------------------------------------------------------------------
+socket=$work/native
+cat >default.pa <<EOF
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1
+load-module module-null-sink sink_name=test rate=44100 channels=2
+set-default-sink test
+EOF
+server=
+start_server() {
+  pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    >>pulseaudio.log 2>&1 &
+  server=$!
+  pids+=("$server")
+  for _ in $(seq 100); do
+    PULSE_SERVER=unix:$socket pactl info >/dev/null 2>&1 && return 0
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "SKIP: the PulseAudio server did not start"
+  cat pulseaudio.log
+  exit 77
+}
+export PULSE_SERVER=unix:$socket
+
+recorder=
+record() { # file
+  parec -d test.monitor --rate=44100 --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
+  recorder=$!
+  sleep 0.3
+}
+# Seconds of sound above 1 % of full scale in what was recorded since `record`.
+heard() { # file
+  sleep 0.4
+  kill "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" -n silence 1 0 1% reverse silence 1 0 1% \
+    reverse stat 2>&1 | awk '/^Length/ { l = $3 } END { print l + 0 }'
+}
+expect_heard() { # file, what
+  local seconds
+  seconds=$(heard "$1")
+  echo "$2: $seconds s heard"
+  awk -v s="$seconds" 'BEGIN { exit !(s >= 0.05) }' || fail "$2: nothing heard"
+}
+
+# Our streams on the server once it runs again: the one sounding and the one opened
+# ahead at most, never a pile of them.
+expect_no_pile() { # what
+  local all running
+  sleep 1
+  all=$(pactl list short sink-inputs | wc -l)
+  running=$(pactl list sink-inputs | grep -c 'Corked: no')
+  echo "$1: $all streams on the server, $running of them not corked"
+  ((all <= 2 && running <= 1)) || { pactl list sink-inputs; fail "$1: streams pile up on the server"; }
+}
+
+# --- the game -------------------------------------------------------------------------------
+readonly BOARD_X=16 CLIENT_H=434 COLUMN_X=504 TIME_Y=32 STATUS_Y=72 LABEL_H=17
+window= menu_h=0 width=0 game_pid= launch_ms=
+
+launch() { # name
+  local line height
+  # Into a file: the game keeps the probe's output open.
+  "$probe" launch 20000 "$game" >"launch-$1.txt" 2>"game-$1.err" || fail "$1: no window within 20 s"
+  read -r _ window launch_ms game_pid <"launch-$1.txt"
+  pids+=("$game_pid")
+  sleep 0.5
+  read -r width height < <(xdotool getwindowgeometry "$window" |
+    awk '/Geometry:/ { split($2, g, "x"); print g[1], g[2] }')
+  menu_h=$((height - CLIENT_H))
+  echo "$1: window up after $launch_ms ms (${width}x$height)"
+}
+
+shot() { /usr/bin/import -window "$window" "$1" 2>/dev/null; }
+has_ink() { # shot, label y
+  local min
+  min=$(/usr/bin/convert "$1" -crop "$((width - COLUMN_X))x$LABEL_H+$COLUMN_X+$((menu_h + $2))" +repage \
+    -colorspace Gray -threshold 50% -format '%[fx:minima]' info: 2>/dev/null)
+  [ "$min" = 0 ]
+}
+
+# Start from the menu; the board on the screen is matched against the boards of the
+# seconds around the click, as the game seeds from the clock.
+seed=
+start_game() {
+  local first last s best_diff=
+  xdotool mousemove --window "$window" 25 8 click 1
+  sleep 0.5
+  first=$(date +%s)
+  xdotool mousemove --window "$window" 55 28 click 1
+  for _ in $(seq 40); do
+    sleep 0.3
+    shot start.png && has_ink start.png "$TIME_Y" && break
+  done
+  last=$(date +%s)
+  has_ink start.png "$TIME_Y" || fail "play did not begin (see $work/start.png)"
+  /usr/bin/convert start.png -crop "480x420+$BOARD_X+$menu_h" +repage seen.png
+  seed=
+  for s in $(seq "$((first - 1))" "$last"); do
+    "$board_tool" --seed "$s" --png "board-$s.png" >/dev/null || fail "board tool"
+    diff=$(/usr/bin/compare -metric AE -fuzz 25% seen.png "board-$s.png" null: 2>&1 | cut -d' ' -f1)
+    if [ -z "$best_diff" ] || awk -v a="$diff" -v b="$best_diff" 'BEGIN { exit !(a < b) }'; then
+      seed=$s best_diff=$diff
+    fi
+  done
+  awk -v d="$best_diff" 'BEGIN { exit !(d < 480 * 420 / 5) }' || fail "the board is none of seeds $first..$last"
+  # Figure centres in window pixels, in the order of their numbers.
+  "$board_tool" --seed "$seed" | awk -v x0="$BOARD_X" -v y0="$menu_h" \
+    '$1 == "E" && $3 > 0 { print $3, x0 + $6, y0 + $7 }' | sort -n | cut -d' ' -f2,3 >figures.txt
+  [ "$(wc -l <figures.txt)" -eq 100 ] || fail "seed $seed has not 100 figures"
+  echo "seed $seed"
+}
+figure() { sed -n "${1}p" figures.txt; } # number -> "x y"
+
+all_ms=()
+# Clicks figures FROM..TO in order, PAUSE ms apart, each waited for on the screen: its
+# status must change within 100 ms.
+click_run() { # from, to, pause_ms, what
+  local n ms late=0 slowest=0
+  for ((n = $1; n <= $2; n++)); do
+    echo "w $(figure "$n")"
+    (($3 > 0)) && echo "s $3 0"
+  done | "$probe" clicks "$window" "$COLUMN_X" "$((menu_h + STATUS_Y))" "$((width - COLUMN_X))" \
+    "$LABEL_H" 2000 >clicks.out
+  while read -r ms; do
+    [ "$ms" = timeout ] && ms=2000
+    all_ms+=("$ms")
+    awk -v m="$ms" 'BEGIN { exit !(m > 100) }' && late=$((late + 1))
+    awk -v m="$ms" -v s="$slowest" 'BEGIN { exit !(m > s) }' && slowest=$ms
+  done <clicks.out
+  echo "$4: figures $1..$2, status on the screen after at most $slowest ms"
+  [ "$(wc -l <clicks.out)" -eq $(($2 - $1 + 1)) ] || fail "$4: the probe answered $(wc -l <clicks.out) clicks"
+  ((late == 0)) || fail "$4: $late clicks took longer than 100 ms to show"
+}
+# Clicks the figure of NUMBER COUNT times without waiting.
+click_often() { # number, count
+  for ((i = 0; i < $2; i++)); do echo "c $(figure "$1")"; done |
+    "$probe" clicks "$window" "$COLUMN_X" "$((menu_h + STATUS_Y))" "$((width - COLUMN_X))" "$LABEL_H" 2000
+}
+
+end_game() { # name
+  kill "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  if [ -s "game-$1.err" ]; then
+    cat "game-$1.err"
+    fail "$1: the game wrote to standard error"
+  fi
+}
+
+summary() {
+  printf '%s\n' "${all_ms[@]}" | sort -n | awk '{ v[NR] = $1 } END {
+    printf "click to status on the screen: median %s ms, worst %s ms over %d clicks\n", v[int((NR + 1) / 2)], v[NR], NR }'
+}
+
+# --- 1. no server -------------------------------------------------------------------------
+export PULSE_SERVER=unix:$work/no-such-socket
+launch none
+none_ms=$launch_ms
+start_game
+click_run 1 100 0 "no server"
+end_game none
+export PULSE_SERVER=unix:$socket
+
+# --- 2. frozen before the start -------------------------------------------------------------
+start_server
+kill -STOP "$server"
+launch frozen
+frozen_ms=$launch_ms
+echo "window up: $none_ms ms with no server, $frozen_ms ms with a frozen one"
+awk -v f="$frozen_ms" -v n="$none_ms" 'BEGIN { exit !(f < n + 2000) }' ||
+  fail "a frozen server holds the window up"
+start_game
+click_run 1 90 0 "frozen before the start"
+kill -CONT "$server"
+sleep 0.5
+record resumed.raw
+click_run 91 100 300 "after SIGCONT"
+expect_heard resumed.raw "after SIGCONT"
+end_game frozen
+
+# --- 3. trouble in the middle of a game -------------------------------------------------------
+launch midgame
+start_game
+record before.raw
+click_run 1 10 300 "server running"
+expect_heard before.raw "server running"
+kill -STOP "$server"
+click_run 11 50 60 "server frozen for a few seconds"
+kill -CONT "$server"
+expect_no_pile "after a few seconds' freeze"
+record thawed.raw
+click_run 51 53 300 "after the freeze"
+expect_heard thawed.raw "after the freeze"
+# 300 clicks on a figure that is wrong for the number asked: each asks for a sound.
+kill -STOP "$server"
+click_often 100 300
+kill -CONT "$server"
+expect_no_pile "after 300 clicks on a frozen server"
+record after300.raw
+click_run 1 3 300 "after the 300 clicks"
+expect_heard after300.raw "after the 300 clicks"
+# Killed, and started again on the same socket.
+kill -KILL "$server"
+wait "$server" 2>/dev/null
+click_run 4 8 100 "server gone"
+start_server
+# Back means answering for a moment: a connection made within the restarted server's first
+# few tenths of a second got its streams but none of them sounded here.
+sleep 1
+click_run 9 9 0 "first click with the server back"
+sleep 0.3
+record restarted.raw
+click_run 10 10 0 "second click with the server back"
+expect_heard restarted.raw "second click with the server back"
+click_run 11 100 0 "the rest of the game"
+expect_no_pile "at the end of the game"
+end_game midgame
+
+summary
+echo "PASS"

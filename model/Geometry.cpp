@@ -2,6 +2,9 @@
 #include "Geometry.h"
 
 #include <cmath>
+#include <memory>
+
+#include "Game.h"
 
 namespace {
 
@@ -60,11 +63,8 @@ struct AngleSines {
     long double cos[LastTabledSides];
 };
 
-const AngleSines* SinesOf(int sides) {
-    static AngleSines table[TabledKinds][360];
-    static bool ready[TabledKinds];
-    AngleSines* rotations = table[sides - FirstTabledSides];
-    if (ready[sides - FirstTabledSides]) return rotations;
+// Rotations of one kind, every vertex's angle accumulated in float as ExtendedOutline does.
+void FillSines(int sides, AngleSines (&rotations)[360]) {
     const float step = AngleStep(sides);
     for (int degrees = 0; degrees < 360; ++degrees) {
         float angle = FirstAngle(degrees);
@@ -75,8 +75,6 @@ const AngleSines* SinesOf(int sides) {
             angle = angle + step;
         }
     }
-    ready[sides - FirstTabledSides] = true;
-    return rotations;
 }
 
 // One rotation at one radius: floor(p) per coordinate, and a bit per vertex set when p is
@@ -107,30 +105,40 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-VertexOffsets offsetTable[TabledKinds][MaxTabledRadius + 1][360];
-bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
+// Every kind, radius and rotation, made whole before the program reads it and never
+// changed after: about 110,000 rotations, a few milliseconds at start-up, 1.7 MB.
+struct OffsetTable {
+    VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
+    OffsetTable();
+};
 
-// Made once per kind and radius, out of the way of the lookups.
-[[gnu::noinline]] void MakeOffsets(int sides, int radius) {
-    const AngleSines* sines = SinesOf(sides);
-    const long double r = radius;
-    for (int degrees = 0; degrees < 360; ++degrees) {
-        VertexOffsets& v = offsetTable[sides - FirstTabledSides][radius][degrees];
-        v = {};
-        for (int i = 0; i < sides; ++i) {
-            // The same products as ExtendedOutline forms; -(cos * r) is exact, and c - q
-            // rounds as c + (-q) does.
-            const Offset x = OffsetOf(sines[degrees].sin[i] * r);
-            const Offset y = OffsetOf(-(sines[degrees].cos[i] * r));
-            v.x[i] = static_cast<int8_t>(x.floor);
-            v.y[i] = static_cast<int8_t>(y.floor);
-            v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
-            v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
-            v.extended = v.extended || !x.safe || !y.safe;
+OffsetTable::OffsetTable() {
+    auto sines = std::make_unique<AngleSines[][360]>(TabledKinds);
+    for (int kind = 0; kind < TabledKinds; ++kind) {
+        const int sides = kind + FirstTabledSides;
+        FillSines(sides, sines[kind]);
+        for (int radius = 0; radius <= MaxTabledRadius; ++radius) {
+            const long double r = radius;
+            for (int degrees = 0; degrees < 360; ++degrees) {
+                VertexOffsets& v = at[kind][radius][degrees];
+                v = {};
+                for (int i = 0; i < sides; ++i) {
+                    // The same products as ExtendedOutline forms; -(cos * r) is exact, and
+                    // c - q rounds as c + (-q) does.
+                    const Offset x = OffsetOf(sines[kind][degrees].sin[i] * r);
+                    const Offset y = OffsetOf(-(sines[kind][degrees].cos[i] * r));
+                    v.x[i] = static_cast<int8_t>(x.floor);
+                    v.y[i] = static_cast<int8_t>(y.floor);
+                    v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
+                    v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
+                    v.extended = v.extended || !x.safe || !y.safe;
+                }
+            }
         }
     }
-    offsetsReady[sides - FirstTabledSides][radius] = true;
 }
+
+const OffsetTable offsets;
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
@@ -153,19 +161,14 @@ bool Tabled(const TFigure& f, int degrees) {
            f.CenterY >= -MaxTabledCentre && f.CenterY <= MaxTabledCentre;
 }
 
-[[gnu::noinline]] void MakeOffsetsAndBuild(TFigure& figure, int degrees) {
-    MakeOffsets(figure.Sides, figure.Radius);
-    BuildOutlineRotated(figure, degrees);
-}
-
 }  // namespace
 
-void BuildOutline(TFigure& figure) {
+void BuildOutline(TFigure& figure, RandomSource& random) {
     if (figure.Sides == 0) {
         figure.Outline[0] = CenterOf(figure);
         return;
     }
-    BuildOutlineRotated(figure, RandomBelow(360));
+    BuildOutlineRotated(figure, random.RandomBelow(360));
 }
 
 void BuildOutlineRotated(TFigure& figure, int degrees) {
@@ -176,8 +179,7 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
     const int kind = figure.Sides - FirstTabledSides;
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    if (!offsetsReady[kind][figure.Radius]) return MakeOffsetsAndBuild(figure, degrees);
-    const VertexOffsets& v = offsetTable[kind][figure.Radius][degrees];
+    const VertexOffsets& v = offsets.at[kind][figure.Radius][degrees];
     if (v.extended) return ExtendedOutline(figure, degrees);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);
@@ -191,7 +193,7 @@ bool PointInFigure(const TFigure& figure, TPoint p) {
     return PointInOutline(figure, p);
 }
 
-int FigureAt(TPoint p) {
+int Game::FigureAt(TPoint p) const {
     for (int i = 0; i < FigureCount; ++i)
         if (PointInFigure(FigureTable[i], p)) return i;
     return NoFigure;

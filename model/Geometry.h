@@ -6,7 +6,7 @@
 
 // Builds the outline from Radius, Sides and the centre. A polygon draws its rotation
 // (whole degrees, one Random15 draw); a circle draws nothing.
-void BuildOutline(TFigure& figure);
+void BuildOutline(TFigure& figure, RandomSource& random);
 // The same with a given rotation in degrees (polygons only), no draw.
 void BuildOutlineRotated(TFigure& figure, int degrees);
 
@@ -27,6 +27,5 @@ inline TPoint CenterOf(const TFigure& figure) { return {figure.CenterX, figure.C
 
 bool PointInFigure(const TFigure& figure, TPoint p);
 
+// What Game::FigureAt answers where no figure is.
 inline constexpr int NoFigure = -1;
-// The first table entry (in table order) containing P, or NoFigure.
-int FigureAt(TPoint p);

@@ -16,10 +16,10 @@
 #include "BuildSettings.h"
 #include "Caption.h"
 #include "Fonts.h"
-#include "Generate.h"
 #include "Painter.h"
 #include "TImage.h"
 #include "Unit2.h"
+#include "WindowTexts.h"
 
 TForm1* Form1 = nullptr;
 
@@ -37,7 +37,7 @@ constexpr int LabelColumnX = 504;
 constexpr int LabelColumnMargin = 8;
 constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
 
-// The model's texts are UTF-8.
+// The window's texts are kept in UTF-8.
 QString FromModel(const std::string& text) { return QString::fromStdString(text); }
 
 // Every text the status and elapsed-time labels can show. For the elapsed time, numbers of
@@ -193,16 +193,16 @@ void TForm1::N2Click() {
     BoardHooks hooks = PaintingHooks(
         surfaces, [this] { Image1->repaint(); }, &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
-    GenerateBoard(hooks, Clock());
+    game.GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.
     Timer1->start();
-    BeginPlay();
+    game.BeginPlay();
     SetCaption(Label2, QString::fromUtf8(FirstTargetText));
     GAME1->menuAction()->setEnabled(false);
 }
 
 void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
-    const ClickOutcome outcome = ResolveClick(button, x, y);
+    const ClickOutcome outcome = game.ResolveClick(button, x, y);
     if (outcome == ClickOutcome::Ignored) return;
     // The sound comes first: it is the player's quickest answer.
     PlaySound(outcome == ClickOutcome::Wrong ? SoundNg : SoundOk);
@@ -210,13 +210,10 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
         Timer1->stop();
         GAME1->menuAction()->setEnabled(true);
     }
-    ShowStatusNow(StatusText());
+    ShowStatusNow(StatusText(game.NextNumber));
 }
 
-void TForm1::Timer1Timer() {
-    Tick();
-    SetCaption(Label3, FromModel(ElapsedText()));
-}
+void TForm1::Timer1Timer() { SetCaption(Label3, FromModel(ElapsedText(game.Tick()))); }
 
 void TForm1::About1Click() {
     PlaySound(SoundHelp);

@@ -39,7 +39,6 @@ void ReadAndConfirmBox(BoxSeen& seen) {
 }  // namespace
 
 TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
-    FigureCount = 0;
     SoundLog sound;
     bool failing = true;
     sound.onPlay = [&](const std::string&) {
@@ -52,8 +51,8 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
     form->N2->trigger();
     auto click = [&](int number) {
         int index = WallCount;
-        while (FigureTable[index].Number != number) ++index;
-        const TPoint p = ClickPointOf(index);
+        while (form->game.FigureTable[index].Number != number) ++index;
+        const TPoint p = ClickPointOf(form->game, index);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                           form->Image1->mapTo(form.get(), QPoint(p.x, p.y)));
     };
@@ -75,7 +74,6 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
 // Menu commands that fail part way: the box shows the message, and the game is still
 // there to go on with.
 TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
-    FigureCount = 0;
     SoundLog sound;
     bool soundFails = false;
     sound.onPlay = [&](const std::string&) {
@@ -117,7 +115,7 @@ TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
     // Start works once the clock answers again.
     form->N2->trigger();
     EXPECT_EQ(form->Label2->text(), QStringLiteral("1番をクリック！    "));
-    EXPECT_EQ(FigureCount, WallCount + FiguresPerBoard);
+    EXPECT_EQ(form->game.FigureCount, WallCount + FiguresPerBoard);
 }
 
 // A failing paint cannot open a box in the middle of painting: the box follows the paint,

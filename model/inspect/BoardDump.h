@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Game.h"
+
 // Generates the board of `seed` and returns its dump: "seed S white W", then one line
 // "E i Number Radius Sides CenterX CenterY x y ..." per table entry with the outline
 // points in use (circle 1, wall 2, polygon Sides + 1).
 std::string DumpBoard(uint32_t seed);
-// The dump lines of the table as it stands.
-std::string DumpTable();
+// The dump lines of the game's table as it stands.
+std::string DumpTable(const Game& game);

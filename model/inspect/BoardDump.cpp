@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BoardDump.h"
 
-#include "Figure.h"
-#include "Generate.h"
+#include <memory>
 
 namespace {
 int PointsInUse(const TFigure& f) {
@@ -10,14 +9,15 @@ int PointsInUse(const TFigure& f) {
     if (f.Sides == 1) return 2;
     return f.Sides + 1;
 }
-} // namespace
+}  // namespace
 
-std::string DumpTable() {
+std::string DumpTable(const Game& game) {
     std::string out;
-    for (int i = 0; i < FigureCount; ++i) {
-        const TFigure& f = FigureTable[i];
+    for (int i = 0; i < game.FigureCount; ++i) {
+        const TFigure& f = game.FigureTable[i];
         out += "E " + std::to_string(i);
-        for (int v : {f.Number, f.Radius, f.Sides, f.CenterX, f.CenterY}) out += ' ' + std::to_string(v);
+        for (int v : {f.Number, f.Radius, f.Sides, f.CenterX, f.CenterY})
+            out += ' ' + std::to_string(v);
         for (int k = 0; k < PointsInUse(f); ++k)
             out += ' ' + std::to_string(f.Outline[k].x) + ' ' + std::to_string(f.Outline[k].y);
         out += '\n';
@@ -31,6 +31,8 @@ std::string DumpBoard(uint32_t seed) {
     hooks.placed = [&](const TFigure&, int white) {
         if (firstWhite < 0) firstWhite = white;
     };
-    GenerateBoard(hooks, seed);
-    return "seed " + std::to_string(seed) + " white " + std::to_string(firstWhite) + '\n' + DumpTable();
+    const auto game = std::make_unique<Game>();
+    game->GenerateBoard(hooks, seed);
+    return "seed " + std::to_string(seed) + " white " + std::to_string(firstWhite) + '\n' +
+           DumpTable(*game);
 }

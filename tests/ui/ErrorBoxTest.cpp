@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "Application.h"
@@ -160,12 +161,24 @@ TEST(ErrorBoxTest, ExceptionInPaintingIsShownOnceThePaintIsOver) {
 }
 
 TEST(ErrorBoxTest, FailedStartIsShownAndEndsWithFailure) {
-    BoxSeen seen;
-    ReadAndConfirmBox(seen);
-    const int code = RunGuarded([]() -> int { throw std::runtime_error("no window"); });
-    EXPECT_NE(code, 0);
-    EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, QStringLiteral("Pazuno"));
-    EXPECT_EQ(seen.text, QStringLiteral("no window"));
+    // Whatever start-up throws, a standard exception or anything else.
+    struct Case {
+        const char* what;
+        std::function<int()> body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a standard exception", []() -> int { throw std::runtime_error("no window"); },
+         "no window"},
+        {"an int", []() -> int { throw 7; }, "Unknown exception"},
+    };
+    for (const Case& c : cases) {
+        BoxSeen seen;
+        ReadAndConfirmBox(seen);
+        EXPECT_EQ(RunGuarded(c.body), 1) << c.what;
+        EXPECT_TRUE(seen.shown) << c.what;
+        EXPECT_EQ(seen.caption, QStringLiteral("Pazuno")) << c.what;
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.text)) << c.what;
+    }
     EXPECT_EQ(RunGuarded([] { return 0; }), 0);
 }

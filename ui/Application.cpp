@@ -111,9 +111,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
 
 }  // namespace
 
-StartupMessages::StartupMessages() {
-    handlerBefore = qInstallMessageHandler(HoldStartupMessage);
-}
+StartupMessages::StartupMessages() { handlerBefore = qInstallMessageHandler(HoldStartupMessage); }
 
 StartupMessages::~StartupMessages() {
     qInstallMessageHandler(handlerBefore);

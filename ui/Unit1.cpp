@@ -104,10 +104,8 @@ void TForm1::MakeSurfaces(qreal ratio) {
     const int w = Image1->width();
     const int h = Image1->height();
     Image1->SetBitmap(w, h, QGuiApplication::font(), ratio);
-    // White figures' digits take Label1's Gothic; black figures' digits keep the toolkit's
-    // default face, so the two colours of digits differ in face, as they always have.
-    Imoji->SetBitmap(w, h, Label1->font(), ratio);
-    Nmoji->SetBitmap(w, h, QGuiApplication::font(), ratio);
+    Imoji->SetBitmap(w, h, WhiteDigitFont(), ratio);
+    Nmoji->SetBitmap(w, h, BlackDigitFont(), ratio);
     BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
     PaintAgain(surfaces, painted);
 }
@@ -137,7 +135,7 @@ void TForm1::BuildControls() {
         RunHandler([&] { Image1MouseDown(button, x, y); });
     };
 
-    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), GothicFont(FormFontHeight));
+    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), WhiteDigitFont());
     Label1->setText(QStringLiteral("Label1"));
     Label1->resize(33, 12);
     QPalette windowText = Label1->palette();

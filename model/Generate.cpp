@@ -42,8 +42,8 @@ struct Ring {
     std::vector<uint8_t> gaps;  // row by row
 };
 
-// Every radius a hint is drawn for, made whole before the program reads them and never
-// changed after: 2.3 MB, the truncated distances taken once from one quarter-plane.
+// Every radius a hint is drawn for, made whole by the first search and never changed
+// after: 2.3 MB, the truncated distances taken once from one quarter-plane.
 struct RingTable {
     Ring of[MaxHintRadius + 1];
     RingTable();
@@ -72,7 +72,10 @@ RingTable::RingTable() {
     }
 }
 
-const RingTable rings;
+const Ring& RingOf(int radius) {
+    static const RingTable table;
+    return table.of[radius];
+}
 
 // Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
 // Blocks of 16 pixels, which the compiler turns into vector instructions: a ring holds
@@ -170,7 +173,7 @@ class Search {
 void Search::Hint(int index) {
     const TFigure& f = game.FigureTable[index];
     if (index >= HintedEntries || f.Sides == 1 || f.Radius <= 0 || f.Radius > MaxHintRadius) return;
-    const Ring& ring = rings.of[f.Radius];
+    const Ring& ring = RingOf(f.Radius);
     const int side = 2 * ring.outer + 1;
     const int left = std::max(0, f.CenterX - ring.outer);
     const int right = std::min(BoardWidth - 1, f.CenterX + ring.outer);

@@ -105,8 +105,9 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-// Every kind, radius and rotation, made whole before the program reads it and never
-// changed after: about 110,000 rotations, a few milliseconds at start-up, 1.7 MB.
+// Every kind, radius and rotation, made whole the first time an outline is built and never
+// changed after: about 110,000 rotations, 1.7 MB, some ten milliseconds once per process
+// (a program that builds no outline pays nothing).
 struct OffsetTable {
     VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
     OffsetTable();
@@ -138,7 +139,10 @@ OffsetTable::OffsetTable() {
     }
 }
 
-const OffsetTable offsets;
+const OffsetTable& Offsets() {
+    static const OffsetTable table;
+    return table;
+}
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
@@ -179,7 +183,7 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
     const int kind = figure.Sides - FirstTabledSides;
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    const VertexOffsets& v = offsets.at[kind][figure.Radius][degrees];
+    const VertexOffsets& v = Offsets().at[kind][figure.Radius][degrees];
     if (v.extended) return ExtendedOutline(figure, degrees);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);

@@ -42,9 +42,6 @@ struct Game {
     ClickOutcome ResolveClick(MouseButton button, int x, int y);
     int Tick();
 
-    // For the searches of Generate.cpp, which count their candidates here.
-    void CountAttempts(uint64_t attempts) { attemptsMade += attempts; }
-
   private:
     uint64_t attemptsMade = 0;
 };

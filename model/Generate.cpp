@@ -143,8 +143,9 @@ bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y 
 class Search {
   public:
     explicit Search(Game& game) : game(game) { Survey(); }
-    // PlaceFigure over a table whose reaches and hints are up to date.
-    void Place(int number, int& radius, int& white, const BoardHooks& hooks);
+    // PlaceFigure over a table whose reaches and hints are up to date; answers how many
+    // candidates it tried.
+    uint64_t Place(int number, int& radius, int& white, const BoardHooks& hooks);
 
   private:
     void Survey();
@@ -308,7 +309,7 @@ void Search::Store(const TFigure& candidate, int& white, const BoardHooks& hooks
     white = white ^ 1;
 }
 
-void Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {
+uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {
     RandomSource& random = game.Random;
     const int kind = random.RandomBelow(4) + 3;
     TFigure candidate{};
@@ -344,8 +345,8 @@ void Search::Place(int number, int& radius, int& white, const BoardHooks& hooks)
         BuildOutline(candidate, random);
         if (!OverlapsTable(candidate, first)) break;
     }
-    game.CountAttempts(tried);
     Store(candidate, white, hooks);
+    return tried;
 }
 
 }  // namespace
@@ -373,7 +374,7 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
         const int number = numbers[j];
         for (int k = j; k < remaining; ++k) numbers[k] = numbers[k + 1];
 
-        search->Place(number, radius, white, hooks);
+        attemptsMade += search->Place(number, radius, white, hooks);
         radius = NextFigureRadius(radius);
         if (hooks.progress) hooks.progress(remaining);
     }
@@ -382,5 +383,5 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
 
 void Game::PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
     // The caller may have filled the table by hand: the search surveys it as it stands.
-    std::make_unique<Search>(*this)->Place(number, radius, white, hooks);
+    attemptsMade += std::make_unique<Search>(*this)->Place(number, radius, white, hooks);
 }

@@ -8,6 +8,7 @@
 inline constexpr const char* CongratulationText = "おめでとう！！！！！";
 // The status once the board stands: padded, so that it wipes the countdown's tail.
 inline constexpr const char* FirstTargetText = "1番をクリック！    ";
+// Each for any number, so that the window can make room for the widest of them.
 std::string TargetText(int number);        // "N番をクリック！"
 std::string ElapsedText(int seconds);      // "N秒 経過"
 std::string CountdownText(int remaining);  // "開始まで あとN  " while the board fills

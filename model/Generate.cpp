@@ -172,17 +172,21 @@ class Search {
 // Pixels inside the figure ask it first; pixels around it, up to MaxHalo beyond its
 // circumscribed circle, ask it first unless they lie nearer another figure's rim.
 void Search::Hint(int index) {
-    const TFigure& f = game.FigureTable[index];
+    // Copies: the byte stores below may alias anything, and the figure and ring would be
+    // read from memory again on every row.
+    const TFigure f = game.FigureTable[index];
     if (index >= HintedEntries || f.Sides == 1 || f.Radius <= 0 || f.Radius > MaxHintRadius) return;
     const Ring& ring = RingOf(f.Radius);
-    const int side = 2 * ring.outer + 1;
-    const int left = std::max(0, f.CenterX - ring.outer);
-    const int right = std::min(BoardWidth - 1, f.CenterX + ring.outer);
+    const int outer = ring.outer;
+    const uint8_t* const ringGaps = ring.gaps.data();
+    const int side = 2 * outer + 1;
+    const int left = std::max(0, f.CenterX - outer);
+    const int right = std::min(BoardWidth - 1, f.CenterX + outer);
     if (left > right) return;  // off the board
-    for (int y = std::max(0, f.CenterY - ring.outer);
-         y <= std::min(BoardHeight - 1, f.CenterY + ring.outer); ++y) {
-        const uint8_t* gaps = &ring.gaps[static_cast<size_t>((y - f.CenterY + ring.outer) * side +
-                                                             left - f.CenterX + ring.outer)];
+    for (int y = std::max(0, f.CenterY - outer); y <= std::min(BoardHeight - 1, f.CenterY + outer);
+         ++y) {
+        const uint8_t* gaps =
+            ringGaps + static_cast<size_t>((y - f.CenterY + outer) * side + left - f.CenterX + outer);
         TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1,
                    static_cast<uint8_t>(index));
         int inLeft, inRight;

@@ -105,9 +105,10 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-// Every kind, radius and rotation, made whole the first time an outline is built and never
-// changed after: about 110,000 rotations, 1.7 MB, some ten milliseconds once per process
-// (a program that builds no outline pays nothing).
+// Every kind, radius and rotation, made whole before main and never changed after: about
+// 110,000 rotations, 1.7 MB, a few milliseconds once per process. Made before main rather
+// than on first use so that the lookup, done for nearly every candidate of a board, needs
+// no check that the table stands (which costs about a fifth of the outline's time).
 struct OffsetTable {
     VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
     OffsetTable();
@@ -139,10 +140,7 @@ OffsetTable::OffsetTable() {
     }
 }
 
-const OffsetTable& Offsets() {
-    static const OffsetTable table;
-    return table;
-}
+const OffsetTable offsets;
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
@@ -183,7 +181,7 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
     const int kind = figure.Sides - FirstTabledSides;
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    const VertexOffsets& v = Offsets().at[kind][figure.Radius][degrees];
+    const VertexOffsets& v = offsets.at[kind][figure.Radius][degrees];
     if (v.extended) return ExtendedOutline(figure, degrees);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);

@@ -107,10 +107,14 @@ Offset OffsetOf(long double p) {
 
 // Every kind, radius and rotation, made whole before main and never changed after: about
 // 110,000 rotations, 1.7 MB, a few milliseconds once per process. Made before main rather
-// than on first use so that the lookup, done for nearly every candidate of a board, needs
-// no check that the table stands (which costs about a fifth of the outline's time).
+// than on first use so that the lookup, done for nearly every candidate of a board, costs
+// one test of `ready` (a guarded first use cost about a fifth of the outline's time).
+// Static storage starts zeroed, so `ready` is false until the table stands: an outline
+// built by another file's static initialiser before then takes the extended arithmetic
+// the table stands for, the same pixels more slowly.
 struct OffsetTable {
     VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
+    bool ready;
     OffsetTable();
 };
 
@@ -138,6 +142,7 @@ OffsetTable::OffsetTable() {
             }
         }
     }
+    ready = true;
 }
 
 const OffsetTable offsets;
@@ -181,6 +186,7 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
     const int kind = figure.Sides - FirstTabledSides;
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
+    if (!offsets.ready) return ExtendedOutline(figure, degrees);
     const VertexOffsets& v = offsets.at[kind][figure.Radius][degrees];
     if (v.extended) return ExtendedOutline(figure, degrees);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "ModelFixture.h"
@@ -107,4 +108,19 @@ TEST_F(FigureAtTest, LowerIndexWinsWhereFiguresShareAPixel) {
     EXPECT_EQ(game.FigureAt({25, 15}), 5);
     EXPECT_EQ(game.FigureAt({20, 15}), 4);
     EXPECT_EQ(game.FigureAt({300, 300}), NoFigure);
+}
+
+// Figures built by a static initialiser, as test tables are, may come before the outline
+// tables stand (files initialise in link order, the model's last): they must get the
+// same pixels as figures built later.
+namespace {
+const TFigure builtBeforeMain[] = {Polygon(4, 15, 149, 100, 78), Polygon(5, 240, 210, 37, 123),
+                                   Polygon(6, 3, 2, 29, 359)};
+}  // namespace
+
+TEST(BuildOutline, FiguresBuiltBeforeMainMatchLaterOnes) {
+    const TFigure later[] = {Polygon(4, 15, 149, 100, 78), Polygon(5, 240, 210, 37, 123),
+                             Polygon(6, 3, 2, 29, 359)};
+    for (size_t i = 0; i < std::size(later); ++i)
+        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(later[i])) << i;
 }

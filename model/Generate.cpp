@@ -314,7 +314,10 @@ void Search::Store(const TFigure& candidate, int& white, const BoardHooks& hooks
 }
 
 uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {
-    RandomSource& random = game.Random;
+    // A copy, given back before the figure is stored: the game's own source could share
+    // memory with the candidate as far as the compiler knows, and would be stored and read
+    // again around every write to it.
+    RandomSource random = game.Random;
     const int kind = random.RandomBelow(4) + 3;
     TFigure candidate{};
     candidate.Number = number;
@@ -349,6 +352,7 @@ uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& ho
         BuildOutline(candidate, random);
         if (!OverlapsTable(candidate, first)) break;
     }
+    game.Random = random;
     Store(candidate, white, hooks);
     return tried;
 }

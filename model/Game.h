@@ -8,6 +8,7 @@
 
 #include "Figure.h"
 #include "Generate.h"
+#include "Geometry.h"
 #include "Play.h"
 
 struct Game {
@@ -44,4 +45,6 @@ struct Game {
 
   private:
     uint64_t attemptsMade = 0;
+    // Kept from board to board: a slice made for one board serves all later ones.
+    OutlineTables outlines;
 };

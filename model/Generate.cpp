@@ -142,7 +142,7 @@ bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y 
 // are stored, and gone when the search is over. 600 KB: on the heap, not the stack.
 class Search {
   public:
-    explicit Search(Game& game) : game(game) { Survey(); }
+    Search(Game& game, OutlineTables& outlines) : game(game), outlines(outlines) { Survey(); }
     // PlaceFigure over a table whose reaches and hints are up to date; answers how many
     // candidates it tried.
     uint64_t Place(int number, int& radius, int& white, const BoardHooks& hooks);
@@ -161,6 +161,7 @@ class Search {
     void Store(const TFigure& candidate, int& white, const BoardHooks& hooks);
 
     Game& game;
+    OutlineTables& outlines;
     // The reach of every table entry, kept beside the table.
     Reach reaches[FigureCapacity];
     uint8_t askFirst[BoardHeight][BoardWidth];
@@ -290,7 +291,7 @@ void Search::ScanForPlace(TFigure& candidate) const {
         for (int x = 0; x < BoardWidth; ++x) {
             candidate.CenterX = x;
             candidate.CenterY = y;
-            BuildOutlineRotated(candidate, 0);
+            BuildOutlineRotated(candidate, 0, outlines);
             if (!OverlapsTable(candidate, AskFirst({x, y}))) return;
             if (freeX < 0 && game.FigureAt({x, y}) == NoFigure) freeX = x, freeY = y;
         }
@@ -298,7 +299,7 @@ void Search::ScanForPlace(TFigure& candidate) const {
     if (freeX >= 0) {
         candidate.CenterX = freeX;
         candidate.CenterY = freeY;
-        BuildOutlineRotated(candidate, 0);
+        BuildOutlineRotated(candidate, 0, outlines);
     }
 }
 
@@ -349,7 +350,7 @@ uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& ho
         // Looked up before the outline is built, so that the hint is on its way from
         // memory meanwhile.
         const int first = AskFirst(CenterOf(candidate));
-        BuildOutline(candidate, random);
+        BuildOutline(candidate, random, outlines);
         if (!OverlapsTable(candidate, first)) break;
     }
     game.Random = random;
@@ -373,7 +374,7 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
     int remaining = FiguresPerBoard;
     int radius = StartingRadius;
     int white = Random.Random15() & 1;
-    const auto search = std::make_unique<Search>(*this);
+    const auto search = std::make_unique<Search>(*this, outlines);
 
     for (int n = 0; n < FiguresPerBoard; ++n) {
         const int b = remaining;
@@ -391,5 +392,5 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
 
 void Game::PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
     // The caller may have filled the table by hand: the search surveys it as it stands.
-    attemptsMade += std::make_unique<Search>(*this)->Place(number, radius, white, hooks);
+    attemptsMade += std::make_unique<Search>(*this, outlines)->Place(number, radius, white, hooks);
 }

@@ -2,7 +2,8 @@
 #include "Geometry.h"
 
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <new>
 
 #include "Game.h"
 
@@ -63,19 +64,13 @@ struct AngleSines {
     long double cos[LastTabledSides];
 };
 
-// Rotations of one kind, every vertex's angle accumulated in float as ExtendedOutline does.
-void FillSines(int sides, AngleSines (&rotations)[360]) {
-    const float step = AngleStep(sides);
-    for (int degrees = 0; degrees < 360; ++degrees) {
-        float angle = FirstAngle(degrees);
-        for (int i = 0; i < sides; ++i) {
-            const long double a = angle;
-            rotations[degrees].sin[i] = sinl(a);
-            rotations[degrees].cos[i] = cosl(a);
-            angle = angle + step;
-        }
-    }
-}
+// What a rotation's entry holds. Zero, as the tables start, until its slice is made, so that
+// one test per outline asks both whether the slice stands and whether the offsets serve.
+enum class Entry : uint8_t {
+    NotMade = 0,
+    Offsets,
+    Extended,  // some vertex too close to an integer: use ExtendedOutline
+};
 
 // One rotation at one radius: floor(p) per coordinate, and a bit per vertex set when p is
 // not an integer, so that a negative sum takes the +1 of truncation toward zero. 16 bytes,
@@ -85,8 +80,54 @@ struct alignas(16) VertexOffsets {
     int8_t y[LastTabledSides];
     uint8_t fractionalX;
     uint8_t fractionalY;
-    bool extended;  // some vertex too close to an integer: use ExtendedOutline
+    Entry entry;
 };
+
+}  // namespace
+
+struct OutlineSlices {
+    VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
+};
+
+// Zeroed by calloc, which for a block this size mostly maps fresh pages that need no
+// clearing: the pages of kinds and radii never built are then never touched. (calloc
+// creates the aggregate with the zero bytes as its values.)
+OutlineTables::OutlineTables()
+    : slices(static_cast<OutlineSlices*>(std::calloc(1, sizeof(OutlineSlices)))) {
+    if (!slices) throw std::bad_alloc();
+}
+OutlineTables::~OutlineTables() = default;
+void OutlineTables::Free::operator()(OutlineSlices* s) const { std::free(s); }
+
+namespace {
+
+// sinl and cosl of every rotation of every kind, every vertex's angle accumulated in float
+// as ExtendedOutline does. The same for every game, so made once, by the first slice any
+// game makes: some 7 M instructions, most of them in the argument reduction of sinl.
+struct SineTable {
+    AngleSines of[TabledKinds][360];
+    SineTable();
+};
+
+SineTable::SineTable() {
+    for (int kind = 0; kind < TabledKinds; ++kind) {
+        const float step = AngleStep(kind + FirstTabledSides);
+        for (int degrees = 0; degrees < 360; ++degrees) {
+            float angle = FirstAngle(degrees);
+            for (int i = 0; i < kind + FirstTabledSides; ++i) {
+                const long double a = angle;
+                of[kind][degrees].sin[i] = sinl(a);
+                of[kind][degrees].cos[i] = cosl(a);
+                angle = angle + step;
+            }
+        }
+    }
+}
+
+const AngleSines* SinesOf(int sides) {
+    static const SineTable table;
+    return table.of[sides - FirstTabledSides];
+}
 
 struct Offset {
     int32_t floor;
@@ -105,47 +146,30 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-// Every kind, radius and rotation, made whole before main and never changed after: about
-// 110,000 rotations, 1.7 MB, a few milliseconds once per process. Made before main rather
-// than on first use so that the lookup, done for nearly every candidate of a board, costs
-// one test of `ready` (a guarded first use cost about a fifth of the outline's time).
-// Static storage starts zeroed, so `ready` is false until the table stands: an outline
-// built by another file's static initialiser before then takes the extended arithmetic
-// the table stands for, the same pixels more slowly.
-struct OffsetTable {
-    VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
-    bool ready;
-    OffsetTable();
-};
-
-OffsetTable::OffsetTable() {
-    auto sines = std::make_unique<AngleSines[][360]>(TabledKinds);
-    for (int kind = 0; kind < TabledKinds; ++kind) {
-        const int sides = kind + FirstTabledSides;
-        FillSines(sides, sines[kind]);
-        for (int radius = 0; radius <= MaxTabledRadius; ++radius) {
-            const long double r = radius;
-            for (int degrees = 0; degrees < 360; ++degrees) {
-                VertexOffsets& v = at[kind][radius][degrees];
-                v = {};
-                for (int i = 0; i < sides; ++i) {
-                    // The same products as ExtendedOutline forms; -(cos * r) is exact, and
-                    // c - q rounds as c + (-q) does.
-                    const Offset x = OffsetOf(sines[kind][degrees].sin[i] * r);
-                    const Offset y = OffsetOf(-(sines[kind][degrees].cos[i] * r));
-                    v.x[i] = static_cast<int8_t>(x.floor);
-                    v.y[i] = static_cast<int8_t>(y.floor);
-                    v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
-                    v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
-                    v.extended = v.extended || !x.safe || !y.safe;
-                }
-            }
+// Every rotation of one kind at one radius: some 0.17 M instructions, made once per kind and
+// radius that a game's outlines use (about 25 for one board, 40 for twenty), out of the
+// way of the lookups.
+void MakeSlice(OutlineSlices& s, int sides, int radius) {
+    const AngleSines* sines = SinesOf(sides);
+    const long double r = radius;
+    for (int degrees = 0; degrees < 360; ++degrees) {
+        VertexOffsets& v = s.at[sides - FirstTabledSides][radius][degrees];
+        v = {};
+        bool extended = false;
+        for (int i = 0; i < sides; ++i) {
+            // The same products as ExtendedOutline forms; -(cos * r) is exact, and c - q
+            // rounds as c + (-q) does.
+            const Offset x = OffsetOf(sines[degrees].sin[i] * r);
+            const Offset y = OffsetOf(-(sines[degrees].cos[i] * r));
+            v.x[i] = static_cast<int8_t>(x.floor);
+            v.y[i] = static_cast<int8_t>(y.floor);
+            v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
+            v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
+            extended = extended || !x.safe || !y.safe;
         }
+        v.entry = extended ? Entry::Extended : Entry::Offsets;
     }
-    ready = true;
 }
-
-const OffsetTable offsets;
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
     const int32_t sum = centre + floor;
@@ -168,6 +192,15 @@ bool Tabled(const TFigure& f, int degrees) {
            f.CenterY >= -MaxTabledCentre && f.CenterY <= MaxTabledCentre;
 }
 
+// A rotation the offsets do not serve: its slice is not made yet, or it keeps the extended
+// arithmetic. Out of line, so that the lookup saves nothing on entry.
+[[gnu::noinline]] void OffTheTables(TFigure& figure, int degrees, OutlineTables& tables,
+                                    OutlineSlices& s, const VertexOffsets& v) {
+    if (v.entry == Entry::Extended) return ExtendedOutline(figure, degrees);
+    MakeSlice(s, figure.Sides, figure.Radius);
+    BuildOutlineRotated(figure, degrees, tables);
+}
+
 }  // namespace
 
 void BuildOutline(TFigure& figure, RandomSource& random) {
@@ -178,17 +211,32 @@ void BuildOutline(TFigure& figure, RandomSource& random) {
     BuildOutlineRotated(figure, random.RandomBelow(360));
 }
 
+void BuildOutline(TFigure& figure, RandomSource& random, OutlineTables& tables) {
+    if (figure.Sides == 0) {
+        figure.Outline[0] = CenterOf(figure);
+        return;
+    }
+    BuildOutlineRotated(figure, random.RandomBelow(360), tables);
+}
+
 void BuildOutlineRotated(TFigure& figure, int degrees) {
     if (figure.Sides == 0) {
         figure.Outline[0] = CenterOf(figure);
         return;
     }
+    ExtendedOutline(figure, degrees);
+}
+
+void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables) {
+    if (figure.Sides == 0) {
+        figure.Outline[0] = CenterOf(figure);
+        return;
+    }
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
-    const int kind = figure.Sides - FirstTabledSides;
+    OutlineSlices& s = *tables.slices;
+    const VertexOffsets& v = s.at[figure.Sides - FirstTabledSides][figure.Radius][degrees];
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    if (!offsets.ready) return ExtendedOutline(figure, degrees);
-    const VertexOffsets& v = offsets.at[kind][figure.Radius][degrees];
-    if (v.extended) return ExtendedOutline(figure, degrees);
+    if (v.entry != Entry::Offsets) return OffTheTables(figure, degrees, tables, s, v);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);
     // floor(p) >= -Radius: no sum is negative, so none needs the +1.

@@ -2,13 +2,38 @@
 // Outlines of figures and the point test.
 #pragma once
 
+#include <memory>
+
 #include "Figure.h"
+
+struct OutlineSlices;
+
+// What turns the outline of a polygon into a few additions: the offsets of its vertices
+// from the centre, for each kind, radius up to 100 and rotation, each (kind, radius) made
+// whole the first time an outline of it is built. 1.7 MB reserved on the heap, touched one
+// slice of 6 KB at a time. The same pixels as without it, only sooner.
+class OutlineTables {
+  public:
+    OutlineTables();
+    ~OutlineTables();
+    OutlineTables(const OutlineTables&) = delete;
+    OutlineTables& operator=(const OutlineTables&) = delete;
+
+  private:
+    friend void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables);
+    struct Free {
+        void operator()(OutlineSlices* slices) const;
+    };
+    std::unique_ptr<OutlineSlices, Free> slices;
+};
 
 // Builds the outline from Radius, Sides and the centre. A polygon draws its rotation
 // (whole degrees, one Random15 draw); a circle draws nothing.
 void BuildOutline(TFigure& figure, RandomSource& random);
+void BuildOutline(TFigure& figure, RandomSource& random, OutlineTables& tables);
 // The same with a given rotation in degrees (polygons only), no draw.
 void BuildOutlineRotated(TFigure& figure, int degrees);
+void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables);
 
 // True when P is on the inner side of the directed edge A->B or on its line. For a
 // clockwise-on-screen outline the inner side faces the interior.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,13 @@ int main(int argc, char** argv) {
     uint64_t count = args->count;
     if (!args->seedGiven && first + count - 1 > UINT32_MAX) count = UINT32_MAX - first + 1;
 
+    // One game for the sweep, as the window keeps one for all its Starts: what it has
+    // worked out for one board serves the next.
+    const auto game = std::make_unique<Game>();
     if (args->check) {
         for (uint64_t n = 0; n < count; ++n) {
             const uint32_t seed = static_cast<uint32_t>(first + n);
-            const std::string fault = CheckBoard(seed);
+            const std::string fault = CheckBoard(*game, seed);
             if (!fault.empty()) {
                 out.Write("seed " + std::to_string(seed) + ": " + fault + "\n");
                 out.Flush();
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
                   std::to_string(first) + ": all sound\n");
     } else {
         for (uint64_t n = 0; n < count && !out.Failed(); ++n)
-            out.Write(DumpBoard(static_cast<uint32_t>(first + n)));
+            out.Write(DumpBoard(*game, static_cast<uint32_t>(first + n)));
     }
     if (!out.Flush()) return 1;
 #ifdef PAZUNO_WITH_PNG

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "BoardCheck.h"
 
-#include <memory>
-
 #include "Geometry.h"
 #include "Overlap.h"
 
@@ -92,11 +90,10 @@ std::string CheckTable(const Game& game, const std::vector<int>& colours) {
     return fault.empty() ? CheckClicks(game) : fault;
 }
 
-std::string CheckBoard(uint32_t seed) {
+std::string CheckBoard(Game& game, uint32_t seed) {
     std::vector<int> colours;
     BoardHooks hooks;
     hooks.placed = [&](const TFigure&, int white) { colours.push_back(white); };
-    const auto game = std::make_unique<Game>();
-    game->GenerateBoard(hooks, seed);
-    return CheckTable(*game, colours);
+    game.GenerateBoard(hooks, seed);
+    return CheckTable(game, colours);
 }

@@ -8,9 +8,9 @@
 
 #include "Game.h"
 
-// Generates the board of `seed` and checks it; returns an empty string when the board is
-// sound, otherwise one line saying what is wrong.
-std::string CheckBoard(uint32_t seed);
+// Generates the board of `seed` in `game` and checks it; returns an empty string when the
+// board is sound, otherwise one line saying what is wrong.
+std::string CheckBoard(Game& game, uint32_t seed);
 
 // The same checks on the game's table as it stands, given the colour (1 white, 0 black) each
 // figure was painted in, in placement order: 104 entries, walls first; numbers a

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "BoardDump.h"
 
-#include <memory>
-
 namespace {
 int PointsInUse(const TFigure& f) {
     if (f.Sides == 0) return 1;
@@ -25,14 +23,13 @@ std::string DumpTable(const Game& game) {
     return out;
 }
 
-std::string DumpBoard(uint32_t seed) {
+std::string DumpBoard(Game& game, uint32_t seed) {
     int firstWhite = -1;
     BoardHooks hooks;
     hooks.placed = [&](const TFigure&, int white) {
         if (firstWhite < 0) firstWhite = white;
     };
-    const auto game = std::make_unique<Game>();
-    game->GenerateBoard(hooks, seed);
+    game.GenerateBoard(hooks, seed);
     return "seed " + std::to_string(seed) + " white " + std::to_string(firstWhite) + '\n' +
-           DumpTable(*game);
+           DumpTable(game);
 }

@@ -54,8 +54,9 @@ TEST(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, 1
 TEST(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) { ExpectSameBoards(1765000000, 150); }
 
 // Offsets looked up per rotation and radius stand in for sines, products and sums in 80
-// bits: every rotation of every kind at every radius a board uses, at centres where
-// truncation goes toward zero from both sides, and a few beyond the tables.
+// bits, which an outline built without the tables forms itself: every rotation of every kind
+// at every radius a board uses, at centres where truncation goes toward zero from both sides,
+// and a few beyond the tables.
 TEST(OutlineTables, MatchExtendedArithmetic) {
     struct Size {
         int radius;
@@ -67,20 +68,26 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
     sizes.push_back({101, {{240, 210}}});
     sizes.push_back({250, {{0, 0}}});
     sizes.push_back({30, {{-950, 2000}, {901, -901}}});
+    // Each slice is made by the first outline that needs it, at centre (0, 0), and serves the
+    // rest.
+    OutlineTables tables;
     for (int sides = 4; sides <= 6; ++sides) {
         for (const Size& s : sizes) {
             for (const TPoint& c : s.centres) {
                 for (int degrees = 0; degrees < 360; ++degrees) {
-                    TFigure fast{}, plain{};
-                    for (TFigure* f : {&fast, &plain}) {
+                    TFigure tabled{}, extended{}, plain{};
+                    for (TFigure* f : {&tabled, &extended, &plain}) {
                         f->Sides = sides;
                         f->Radius = s.radius;
                         f->CenterX = c.x;
                         f->CenterY = c.y;
                     }
-                    BuildOutlineRotated(fast, degrees);
+                    BuildOutlineRotated(tabled, degrees, tables);
+                    BuildOutlineRotated(extended, degrees);
                     reference::BuildOutlineRotated(plain, degrees);
-                    ASSERT_EQ(Words(fast), Words(plain))
+                    ASSERT_EQ(Words(tabled), Words(plain))
+                        << sides << " sides, radius " << s.radius << ", rotation " << degrees;
+                    ASSERT_EQ(Words(extended), Words(plain))
                         << sides << " sides, radius " << s.radius << ", rotation " << degrees;
                 }
             }

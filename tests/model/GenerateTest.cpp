@@ -90,7 +90,7 @@ TEST_F(GenerateTest, FirstRadiiShrinkByAThirdDownTo29) {
 TEST_F(GenerateTest, GoldenBoards) {
     const std::string golden = ReadFile(PAZUNO_GOLDEN_DIR "/seeds-1-2-3.txt");
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(DumpBoard(1) + DumpBoard(2) + DumpBoard(3), golden);
+    EXPECT_EQ(DumpBoard(game, 1) + DumpBoard(game, 2) + DumpBoard(game, 3), golden);
 }
 
 // --- Searches that random centres cannot end ---------------------------------------

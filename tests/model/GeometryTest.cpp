@@ -110,17 +110,26 @@ TEST_F(FigureAtTest, LowerIndexWinsWhereFiguresShareAPixel) {
     EXPECT_EQ(game.FigureAt({300, 300}), NoFigure);
 }
 
-// Figures built by a static initialiser, as test tables are, may come before the outline
-// tables stand (files initialise in link order, the model's last): they must get the
-// same pixels as figures built later.
+// Figures built by a static initialiser, as test tables are, have no game and so no
+// outline tables: they must get the same pixels as figures built later, with tables or
+// without.
 namespace {
-const TFigure builtBeforeMain[] = {Polygon(4, 15, 149, 100, 78), Polygon(5, 240, 210, 37, 123),
-                                   Polygon(6, 3, 2, 29, 359)};
+struct Shape {
+    int sides, cx, cy, radius, degrees;
+};
+// The last near the top left corner, where vertices fall below zero and truncate up.
+constexpr Shape shapes[] = {{4, 15, 149, 100, 78}, {5, 240, 210, 37, 123}, {6, 3, 2, 29, 359}};
+TFigure Build(const Shape& s) { return Polygon(s.sides, s.cx, s.cy, s.radius, s.degrees); }
+const TFigure builtBeforeMain[] = {Build(shapes[0]), Build(shapes[1]), Build(shapes[2])};
 }  // namespace
 
 TEST(BuildOutline, FiguresBuiltBeforeMainMatchLaterOnes) {
-    const TFigure later[] = {Polygon(4, 15, 149, 100, 78), Polygon(5, 240, 210, 37, 123),
-                             Polygon(6, 3, 2, 29, 359)};
-    for (size_t i = 0; i < std::size(later); ++i)
-        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(later[i])) << i;
+    OutlineTables tables;
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        const TFigure later = Build(shapes[i]);
+        TFigure tabled = later;
+        BuildOutlineRotated(tabled, shapes[i].degrees, tables);
+        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(later)) << i;
+        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(tabled)) << i;
+    }
 }

@@ -77,10 +77,11 @@ const Fault faults[] = {
 }  // namespace
 
 TEST(CheckTable, SoundBoardsPass) {
+    Game game;
     for (uint32_t seed : {1u, 2u, 3u, 1765000000u}) {
         const auto b = GenerateRecorded(seed);
         EXPECT_EQ(CheckTable(b->game, b->colours), "") << "seed " << seed;
-        EXPECT_EQ(CheckBoard(seed), "") << "seed " << seed;
+        EXPECT_EQ(CheckBoard(game, seed), "") << "seed " << seed;
     }
 }
 

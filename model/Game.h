@@ -46,5 +46,5 @@ struct Game {
   private:
     uint64_t attemptsMade = 0;
     // Kept from board to board: a slice made for one board serves all later ones.
-    OutlineTables outlines;
+    OutlineTablesPtr outlines = MakeOutlineTables();
 };

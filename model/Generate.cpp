@@ -374,7 +374,7 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
     int remaining = FiguresPerBoard;
     int radius = StartingRadius;
     int white = Random.Random15() & 1;
-    const auto search = std::make_unique<Search>(*this, outlines);
+    const auto search = std::make_unique<Search>(*this, *outlines);
 
     for (int n = 0; n < FiguresPerBoard; ++n) {
         const int b = remaining;
@@ -392,5 +392,5 @@ void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
 
 void Game::PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
     // The caller may have filled the table by hand: the search surveys it as it stands.
-    attemptsMade += std::make_unique<Search>(*this, outlines)->Place(number, radius, white, hooks);
+    attemptsMade += std::make_unique<Search>(*this, *outlines)->Place(number, radius, white, hooks);
 }

@@ -85,19 +85,19 @@ struct alignas(16) VertexOffsets {
 
 }  // namespace
 
-struct OutlineSlices {
+struct OutlineTables {
     VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
 };
 
 // Zeroed by calloc, which for a block this size mostly maps fresh pages that need no
 // clearing: the pages of kinds and radii never built are then never touched. (calloc
 // creates the aggregate with the zero bytes as its values.)
-OutlineTables::OutlineTables()
-    : slices(static_cast<OutlineSlices*>(std::calloc(1, sizeof(OutlineSlices)))) {
-    if (!slices) throw std::bad_alloc();
+OutlineTablesPtr MakeOutlineTables() {
+    OutlineTablesPtr tables(static_cast<OutlineTables*>(std::calloc(1, sizeof(OutlineTables))));
+    if (!tables) throw std::bad_alloc();
+    return tables;
 }
-OutlineTables::~OutlineTables() = default;
-void OutlineTables::Free::operator()(OutlineSlices* s) const { std::free(s); }
+void FreeOutlineTables::operator()(OutlineTables* tables) const { std::free(tables); }
 
 namespace {
 
@@ -149,11 +149,11 @@ Offset OffsetOf(long double p) {
 // Every rotation of one kind at one radius: some 0.17 M instructions, made once per kind and
 // radius that a game's outlines use (about 25 for one board, 40 for twenty), out of the
 // way of the lookups.
-void MakeSlice(OutlineSlices& s, int sides, int radius) {
+void MakeSlice(OutlineTables& tables, int sides, int radius) {
     const AngleSines* sines = SinesOf(sides);
     const long double r = radius;
     for (int degrees = 0; degrees < 360; ++degrees) {
-        VertexOffsets& v = s.at[sides - FirstTabledSides][radius][degrees];
+        VertexOffsets& v = tables.at[sides - FirstTabledSides][radius][degrees];
         v = {};
         bool extended = false;
         for (int i = 0; i < sides; ++i) {
@@ -195,9 +195,9 @@ bool Tabled(const TFigure& f, int degrees) {
 // A rotation the offsets do not serve: its slice is not made yet, or it keeps the extended
 // arithmetic. Out of line, so that the lookup saves nothing on entry.
 [[gnu::noinline]] void OffTheTables(TFigure& figure, int degrees, OutlineTables& tables,
-                                    OutlineSlices& s, const VertexOffsets& v) {
+                                    const VertexOffsets& v) {
     if (v.entry == Entry::Extended) return ExtendedOutline(figure, degrees);
-    MakeSlice(s, figure.Sides, figure.Radius);
+    MakeSlice(tables, figure.Sides, figure.Radius);
     BuildOutlineRotated(figure, degrees, tables);
 }
 
@@ -233,10 +233,9 @@ void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables) {
         return;
     }
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
-    OutlineSlices& s = *tables.slices;
-    const VertexOffsets& v = s.at[figure.Sides - FirstTabledSides][figure.Radius][degrees];
+    const VertexOffsets& v = tables.at[figure.Sides - FirstTabledSides][figure.Radius][degrees];
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    if (v.entry != Entry::Offsets) return OffTheTables(figure, degrees, tables, s, v);
+    if (v.entry != Entry::Offsets) return OffTheTables(figure, degrees, tables, v);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);
     // floor(p) >= -Radius: no sum is negative, so none needs the +1.

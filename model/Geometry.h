@@ -6,26 +6,16 @@
 
 #include "Figure.h"
 
-struct OutlineSlices;
-
 // What turns the outline of a polygon into a few additions: the offsets of its vertices
 // from the centre, for each kind, radius up to 100 and rotation, each (kind, radius) made
-// whole the first time an outline of it is built. 1.7 MB reserved on the heap, touched one
-// slice of 6 KB at a time. The same pixels as without it, only sooner.
-class OutlineTables {
-  public:
-    OutlineTables();
-    ~OutlineTables();
-    OutlineTables(const OutlineTables&) = delete;
-    OutlineTables& operator=(const OutlineTables&) = delete;
-
-  private:
-    friend void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables);
-    struct Free {
-        void operator()(OutlineSlices* slices) const;
-    };
-    std::unique_ptr<OutlineSlices, Free> slices;
+// whole the first time an outline of it is built. 1.7 MB on the heap, touched one slice of
+// 6 KB at a time. The same pixels as without it, only sooner.
+struct OutlineTables;
+struct FreeOutlineTables {
+    void operator()(OutlineTables* tables) const;
 };
+using OutlineTablesPtr = std::unique_ptr<OutlineTables, FreeOutlineTables>;
+OutlineTablesPtr MakeOutlineTables();
 
 // Builds the outline from Radius, Sides and the centre. A polygon draws its rotation
 // (whole degrees, one Random15 draw); a circle draws nothing.

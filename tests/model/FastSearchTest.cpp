@@ -70,7 +70,7 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
     sizes.push_back({30, {{-950, 2000}, {901, -901}}});
     // Each slice is made by the first outline that needs it, at centre (0, 0), and serves the
     // rest.
-    OutlineTables tables;
+    const OutlineTablesPtr tables = MakeOutlineTables();
     for (int sides = 4; sides <= 6; ++sides) {
         for (const Size& s : sizes) {
             for (const TPoint& c : s.centres) {
@@ -82,7 +82,7 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
                         f->CenterX = c.x;
                         f->CenterY = c.y;
                     }
-                    BuildOutlineRotated(tabled, degrees, tables);
+                    BuildOutlineRotated(tabled, degrees, *tables);
                     BuildOutlineRotated(extended, degrees);
                     reference::BuildOutlineRotated(plain, degrees);
                     ASSERT_EQ(Words(tabled), Words(plain))

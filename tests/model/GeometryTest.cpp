@@ -124,11 +124,11 @@ const TFigure builtBeforeMain[] = {Build(shapes[0]), Build(shapes[1]), Build(sha
 }  // namespace
 
 TEST(BuildOutline, FiguresBuiltBeforeMainMatchLaterOnes) {
-    OutlineTables tables;
+    const OutlineTablesPtr tables = MakeOutlineTables();
     for (size_t i = 0; i < std::size(shapes); ++i) {
         const TFigure later = Build(shapes[i]);
         TFigure tabled = later;
-        BuildOutlineRotated(tabled, shapes[i].degrees, tables);
+        BuildOutlineRotated(tabled, shapes[i].degrees, *tables);
         EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(later)) << i;
         EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(tabled)) << i;
     }

@@ -3,6 +3,7 @@
 // About box, then the event loop until the main window closes.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "Application.h"
 #include "Fonts.h"
@@ -10,11 +11,14 @@
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
-    // The figure table (500 zeroed entries, no figures) is set up by static initialisation,
-    // before any window exists.
+    // A start without a display ends here, with one line and exit code 1.
+    std::optional<StartupMessages> startup(std::in_place);
     TApplication application(argc, argv);
+    startup.reset();
     const int code = RunGuarded([&] {
         InstallFontSubstitutes();
+        // The main window owns the game: its figure table (500 zeroed entries, no figures
+        // yet) and its play state.
         TForm1 form1;
         Form1 = &form1;
         Form2 = new TForm2(&form1);  // owned by the main window, hidden until asked for

@@ -4,9 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
-#include "Generate.h"
+#include "Game.h"
 #include "Geometry.h"
 #include "Overlap.h"
 #include "SeedSweep.h"
@@ -18,17 +19,18 @@ namespace {
 void BM_GenerateBoard(benchmark::State& state) {
     std::vector<double> boardSeconds;
     boardSeconds.reserve(BoardSeeds);
-    const uint64_t attemptsBefore = PlacementAttempts();
+    // One game for the pass, as the window keeps one for all its Starts.
+    auto game = std::make_unique<Game>();
     uint32_t seed = 1;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        GenerateBoard({}, seed);
+        game->GenerateBoard({}, seed);
         boardSeconds.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(FigureTable);
+        benchmark::DoNotOptimize(game->FigureTable);
         seed = NextSeed(seed);
     }
-    const double attempts = static_cast<double>(PlacementAttempts() - attemptsBefore);
+    const double attempts = static_cast<double>(game->PlacementAttempts());
     state.counters["attempts/s"] = benchmark::Counter(attempts, benchmark::Counter::kIsRate);
     state.counters["attempts/board"] =
         benchmark::Counter(attempts, benchmark::Counter::kAvgIterations);
@@ -40,27 +42,30 @@ BENCHMARK(BM_GenerateBoard)->Iterations(BoardSeeds)->Unit(benchmark::kMillisecon
 // about half of the pairs overlap. kinds: which of the three cases of the test.
 enum Pairs { Circles, Polygons, CircleAndPolygon, Mixed };
 
-TFigure RandomFigure(bool circle, int cx, int cy) {
+TFigure RandomFigure(RandomSource& random, bool circle, int cx, int cy) {
     TFigure f{};
-    f.Sides = circle ? 0 : 4 + RandomBelow(3);
-    f.Radius = 8 + RandomBelow(50);
+    f.Sides = circle ? 0 : 4 + random.RandomBelow(3);
+    f.Radius = 8 + random.RandomBelow(50);
     f.CenterX = cx;
     f.CenterY = cy;
-    BuildOutline(f);
+    BuildOutline(f, random);
     return f;
 }
 
 std::vector<TFigure> MakePairs(Pairs kinds, int count) {
-    SeedRandom(2024);
+    RandomSource random;
+    random.SeedRandom(2024);
+    auto RandomBelow = [&](uint32_t n) { return random.RandomBelow(n); };
     std::vector<TFigure> pairs;
     for (int n = 0; n < count; ++n) {
         const bool mixed = kinds == Mixed;
         const bool aRound = kinds == Circles || (mixed && RandomBelow(2) == 0);
         const bool bRound =
             kinds == Circles || (kinds == CircleAndPolygon) || (mixed && RandomBelow(2) == 0);
-        const TFigure a = RandomFigure(aRound, 100 + RandomBelow(280), 100 + RandomBelow(220));
+        const TFigure a =
+            RandomFigure(random, aRound, 100 + RandomBelow(280), 100 + RandomBelow(220));
         const int reach = a.Radius + 60;
-        const TFigure b = RandomFigure(bRound, a.CenterX - reach + RandomBelow(2 * reach),
+        const TFigure b = RandomFigure(random, bRound, a.CenterX - reach + RandomBelow(2 * reach),
                                        a.CenterY - reach + RandomBelow(2 * reach));
         pairs.push_back(a);
         pairs.push_back(b);

@@ -5,7 +5,7 @@
 
 #include "BenchApplication.h"
 #include "BoardImages.h"
-#include "Generate.h"
+#include "Game.h"
 #include "Painter.h"
 
 namespace {
@@ -13,9 +13,10 @@ namespace {
 constexpr uint32_t BenchSeed = 1;
 
 void BM_GenerateBoardBare(benchmark::State& state) {
+    Game game;
     for (auto _ : state) {
-        GenerateBoard({}, BenchSeed);
-        benchmark::DoNotOptimize(FigureTable);
+        game.GenerateBoard({}, BenchSeed);
+        benchmark::DoNotOptimize(game.FigureTable);
     }
 }
 BENCHMARK(BM_GenerateBoardBare)->Unit(benchmark::kMillisecond);
@@ -27,8 +28,9 @@ void BM_GenerateBoardPainted(benchmark::State& state) {
     int repaints = 0;
     BoardHooks hooks = PaintingHooks(surfaces, [&](const BoardArea&) { ++repaints; });
     hooks.progress = [](int remaining) { benchmark::DoNotOptimize(remaining); };
+    Game game;
     for (auto _ : state) {
-        GenerateBoard(hooks, BenchSeed);
+        game.GenerateBoard(hooks, BenchSeed);
         benchmark::DoNotOptimize(images.Image1.Image().constBits());
     }
     benchmark::DoNotOptimize(repaints);
@@ -44,16 +46,17 @@ void BM_PaintGeneratedBoard(benchmark::State& state) {
     record.placed = [&](const TFigure&, int white) {
         if (firstWhite < 0) firstWhite = white;
     };
-    GenerateBoard(record, BenchSeed);
+    Game game;
+    game.GenerateBoard(record, BenchSeed);
 
     BoardImages images(static_cast<qreal>(state.range(0)));
     BoardSurfaces surfaces = images.Surfaces();
     for (auto _ : state) {
         ClearSurfaces(surfaces);
         int white = firstWhite;
-        for (int i = WallCount; i < FigureCount; ++i, white ^= 1) {
-            DrawFigure(surfaces.Image1, FigureTable[i], white);
-            DrawNumberLabel(surfaces, FigureTable[i], white);
+        for (int i = WallCount; i < game.FigureCount; ++i, white ^= 1) {
+            DrawFigure(surfaces.Image1, game.FigureTable[i], white);
+            DrawNumberLabel(surfaces, game.FigureTable[i], white);
         }
         ComposeBoard(surfaces);
         benchmark::DoNotOptimize(images.Image1.Image().constBits());

@@ -12,7 +12,7 @@ inline constexpr int BoardSeeds = 200;  // seeds 1..200
 inline unsigned NextSeed(unsigned seed) { return seed % BoardSeeds + 1; }
 
 // The middle of the per-board times, in milliseconds. Unlike the mean it does not see the
-// first board of a process, which also makes the outline tables.
+// first board of a process, which meets cold caches.
 inline double MedianMs(std::vector<double> seconds) {
     if (seconds.empty()) return 0;
     const auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);

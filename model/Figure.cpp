@@ -3,9 +3,7 @@
 
 #include <cmath>
 
-TFigure FigureTable[FigureCapacity];
-int FigureCount = 0;
-uint32_t RandomSeedState = 0;
+#include "Game.h"
 
 namespace {
 
@@ -24,23 +22,23 @@ constexpr Wall Walls[WallCount] = {
 };
 } // namespace
 
-void SetWalls() {
-    // Number and Radius keep what the entry holds: zero, since no figure is ever
-    // stored below index 4 and the table starts zero-filled.
-    for (int i = 0; i < WallCount; ++i) {
-        TFigure& f = FigureTable[i];
-        f.Sides = 1;
-        f.CenterX = Walls[i].cx;
-        f.CenterY = Walls[i].cy;
-        f.Outline[0] = Walls[i].from;
-        f.Outline[1] = Walls[i].to;
-    }
-    FigureCount = WallCount;
+TFigure WallFigure(int index) {
+    TFigure f{};
+    f.Sides = 1;
+    f.CenterX = Walls[index].cx;
+    f.CenterY = Walls[index].cy;
+    f.Outline[0] = Walls[index].from;
+    f.Outline[1] = Walls[index].to;
+    return f;
 }
-
 
 int32_t Distance(TPoint a, TPoint b) {
     const int32_t dx = a.x - b.x;
     const int32_t dy = a.y - b.y;
     return Truncate(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+void Game::SetWalls() {
+    for (int i = 0; i < WallCount; ++i) FigureTable[i] = WallFigure(i);
+    FigureCount = WallCount;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The figure record, the one table that holds the current board, the walls around it,
-// and the arithmetic every other part of the model shares.
+// The figure record, the walls around the board, and the arithmetic every other part of
+// the model shares. The table that holds a board belongs to its game (Game.h).
 #pragma once
 
 #include <cstdint>
@@ -31,25 +31,28 @@ inline constexpr int FigureCapacity = 500;
 inline constexpr int WallCount = 4;
 inline constexpr int FiguresPerBoard = 100;
 
-extern TFigure FigureTable[FigureCapacity];
-extern int FigureCount;
-
-// Entries 0..3 become half-planes just outside the board; FigureCount becomes 4.
-void SetWalls();
+// The four walls: half-planes just outside the board, one directed edge each. Number and
+// Radius are 0.
+TFigure WallFigure(int index);
 
 // 32-bit linear congruential source; Random15 yields 0..32767. Inline: a board takes
 // half a million draws.
-extern uint32_t RandomSeedState;
-inline void SeedRandom(uint32_t seed) { RandomSeedState = seed; }
-inline uint32_t RandomState() { return RandomSeedState; }
-inline int Random15() {
-    RandomSeedState = RandomSeedState * 22695477u + 1u;
-    return static_cast<int>((RandomSeedState >> 16) & 0x7FFFu);
-}
-// A draw scaled to n (n <= 480): (Random15() * n) >> 15, so 0..n-1.
-inline int RandomBelow(uint32_t n) {
-    return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
-}
+class RandomSource {
+  public:
+    void SeedRandom(uint32_t seed) { state = seed; }
+    uint32_t RandomState() const { return state; }
+    int Random15() {
+        state = state * 22695477u + 1u;
+        return static_cast<int>((state >> 16) & 0x7FFFu);
+    }
+    // A draw scaled to n (n <= 480): (Random15() * n) >> 15, so 0..n-1.
+    int RandomBelow(uint32_t n) {
+        return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
+    }
+
+  private:
+    uint32_t state = 0;
+};
 
 // Rounds toward zero, as a cast does: 2.9 -> 2, -0.5 -> 0, -1.7 -> -1.
 inline int32_t Truncate(long double v) { return static_cast<int32_t>(v); }

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
+#include "Game.h"
 #include "Geometry.h"
 #include "Overlap.h"
 
 namespace {
-
-uint64_t attemptsMade = 0;
 
 // --- Where to look ----------------------------------------------------------------------
 //
@@ -24,9 +25,6 @@ uint64_t attemptsMade = 0;
 // asked, newest first (small figures, in the gaps where candidates still fall; the walls,
 // first in the table, last), each skipped when its reach and the candidate's are apart.
 
-// The reach of every table entry, kept beside the table.
-Reach reaches[FigureCapacity];
-
 constexpr uint8_t NoHint = 0xFF;
 // Hints name entries 0..254; a hand-made table may hold more, which are simply not hinted.
 constexpr int HintedEntries = NoHint;
@@ -35,39 +33,48 @@ constexpr int HintedEntries = NoHint;
 constexpr int MaxHalo = 20;
 constexpr int MaxHintRadius = 100;
 
-uint8_t askFirst[BoardHeight][BoardWidth];
-// Roughly how far the pixel lies outside the rim of the entry it asks first: 0 inside.
-uint8_t gapToRim[BoardHeight][BoardWidth];
-
-void ClearHints() {
-    std::memset(askFirst, NoHint, sizeof askFirst);
-    std::memset(gapToRim, UINT8_MAX, sizeof gapToRim);
-}
-
 // Around a figure of radius r, how far each pixel of the square of side 2 (r + MaxHalo) + 1
 // centred on it lies outside its circumscribed circle, in whole pixels and at least 1 (the
 // pixels inside the figure get 0 from its outline); UINT8_MAX beyond the halo. The same for
-// every figure of that radius, so made once.
+// every figure of that radius.
 struct Ring {
     int outer = 0;
     std::vector<uint8_t> gaps;  // row by row
 };
 
+// Every radius a hint is drawn for, made whole by the first search and never changed
+// after: 2.3 MB, the truncated distances taken once from one quarter-plane.
+struct RingTable {
+    Ring of[MaxHintRadius + 1];
+    RingTable();
+};
+
+RingTable::RingTable() {
+    constexpr int Reach = MaxHintRadius + MaxHalo;
+    std::vector<uint8_t> distance(static_cast<size_t>((Reach + 1) * (Reach + 1)));
+    for (int dy = 0; dy <= Reach; ++dy)
+        for (int dx = 0; dx <= Reach; ++dx)
+            distance[static_cast<size_t>(dy * (Reach + 1) + dx)] = static_cast<uint8_t>(
+                std::min(255, static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)))));
+    for (int radius = 0; radius <= MaxHintRadius; ++radius) {
+        Ring& ring = of[radius];
+        ring.outer = radius + MaxHalo;
+        const int side = 2 * ring.outer + 1;
+        ring.gaps.resize(static_cast<size_t>(side * side));
+        for (int dy = -ring.outer; dy <= ring.outer; ++dy)
+            for (int dx = -ring.outer; dx <= ring.outer; ++dx) {
+                const int d =
+                    distance[static_cast<size_t>(std::abs(dy) * (Reach + 1) + std::abs(dx))];
+                const int g = d < ring.outer ? std::max(1, d - radius + 1) : UINT8_MAX;
+                ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] =
+                    static_cast<uint8_t>(g);
+            }
+    }
+}
+
 const Ring& RingOf(int radius) {
-    static Ring rings[MaxHintRadius + 1];
-    Ring& ring = rings[radius];
-    if (!ring.gaps.empty()) return ring;
-    ring.outer = radius + MaxHalo;
-    const int side = 2 * ring.outer + 1;
-    ring.gaps.resize(static_cast<size_t>(side * side));
-    for (int dy = -ring.outer; dy <= ring.outer; ++dy)
-        for (int dx = -ring.outer; dx <= ring.outer; ++dx) {
-            const int d = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-            const int g = d < ring.outer ? std::max(1, d - radius + 1) : UINT8_MAX;
-            ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] =
-                static_cast<uint8_t>(g);
-        }
-    return ring;
+    static const RingTable table;
+    return table.of[radius];
 }
 
 // Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
@@ -116,20 +123,71 @@ bool PolygonRow(const TFigure& f, int y, int& left, int& right) {
     return left <= right;
 }
 
+// Centres that lose for certain, found without the outline or an overlap test: inside a
+// placed polygon every candidate overlaps it (its centre is inside: the centre test of
+// two polygons, or a circle's centre inside a polygon); strictly within a placed circle's
+// radius a circle candidate overlaps it (the distance is below that radius, so below the
+// sum of both). Late in a board most random centres fall there.
+constexpr uint8_t InPolygon = 1;
+constexpr uint8_t InCircle = 2;
+
+uint8_t LosingFor(const TFigure& candidate) {
+    return candidate.Sides == 0 ? InPolygon | InCircle : InPolygon;
+}
+
+bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y < BoardHeight; }
+
+// What one generation (or one PlaceFigure on a table filled by hand) knows about the
+// table it fills: made from the table when the search begins, kept up to date as figures
+// are stored, and gone when the search is over. 600 KB: on the heap, not the stack.
+class Search {
+  public:
+    Search(Game& game, OutlineTables& outlines) : game(game), outlines(outlines) { Survey(); }
+    // PlaceFigure over a table whose reaches and hints are up to date; answers how many
+    // candidates it tried.
+    uint64_t Place(int number, int& radius, int& white, const BoardHooks& hooks);
+
+  private:
+    void Survey();
+    void Hint(int index);
+    void HintWall(int index);
+    void MarkSureLoss(const TFigure& f);
+    int AskFirst(TPoint centre) const {
+        return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint;
+    }
+    bool OverlapsOthers(const TFigure& candidate, int first) const;
+    bool OverlapsTable(const TFigure& candidate, int first) const;
+    void ScanForPlace(TFigure& candidate) const;
+    void Store(const TFigure& candidate, int& white, const BoardHooks& hooks);
+
+    Game& game;
+    OutlineTables& outlines;
+    // The reach of every table entry, kept beside the table.
+    Reach reaches[FigureCapacity];
+    uint8_t askFirst[BoardHeight][BoardWidth];
+    // Roughly how far the pixel lies outside the rim of the entry it asks first: 0 inside.
+    uint8_t gapToRim[BoardHeight][BoardWidth];
+    uint8_t sureLoss[BoardHeight][BoardWidth];
+};
+
 // Pixels inside the figure ask it first; pixels around it, up to MaxHalo beyond its
 // circumscribed circle, ask it first unless they lie nearer another figure's rim.
-void Hint(int index) {
-    const TFigure& f = FigureTable[index];
+void Search::Hint(int index) {
+    // Copies: the byte stores below may alias anything, and the figure and ring would be
+    // read from memory again on every row.
+    const TFigure f = game.FigureTable[index];
     if (index >= HintedEntries || f.Sides == 1 || f.Radius <= 0 || f.Radius > MaxHintRadius) return;
     const Ring& ring = RingOf(f.Radius);
-    const int side = 2 * ring.outer + 1;
-    const int left = std::max(0, f.CenterX - ring.outer);
-    const int right = std::min(BoardWidth - 1, f.CenterX + ring.outer);
+    const int outer = ring.outer;
+    const uint8_t* const ringGaps = ring.gaps.data();
+    const int side = 2 * outer + 1;
+    const int left = std::max(0, f.CenterX - outer);
+    const int right = std::min(BoardWidth - 1, f.CenterX + outer);
     if (left > right) return;  // off the board
-    for (int y = std::max(0, f.CenterY - ring.outer);
-         y <= std::min(BoardHeight - 1, f.CenterY + ring.outer); ++y) {
-        const uint8_t* gaps = &ring.gaps[static_cast<size_t>((y - f.CenterY + ring.outer) * side +
-                                                             left - f.CenterX + ring.outer)];
+    for (int y = std::max(0, f.CenterY - outer); y <= std::min(BoardHeight - 1, f.CenterY + outer);
+         ++y) {
+        const uint8_t* gaps =
+            ringGaps + static_cast<size_t>((y - f.CenterY + outer) * side + left - f.CenterX + outer);
         TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1,
                    static_cast<uint8_t>(index));
         int inLeft, inRight;
@@ -144,7 +202,7 @@ void Hint(int index) {
 
 // Pixels near a wall ask it first unless they lie nearer a figure's rim. Only walls along
 // a row or a column get hints; any other would be asked in turn.
-void HintWall(int index) {
+void Search::HintWall(int index) {
     const Reach& r = reaches[index];
     const EdgeLine& e = r.line;
     if (r.kind != Reach::HalfPlane || e.length == 0 || (e.a != 0 && e.b != 0)) return;
@@ -172,23 +230,10 @@ void HintWall(int index) {
     }
 }
 
-// Centres that lose for certain, found without the outline or an overlap test: inside a
-// placed polygon every candidate overlaps it (its centre is inside: the centre test of
-// two polygons, or a circle's centre inside a polygon); strictly within a placed circle's
-// radius a circle candidate overlaps it (the distance is below that radius, so below the
-// sum of both). Late in a board most random centres fall there.
-constexpr uint8_t InPolygon = 1;
-constexpr uint8_t InCircle = 2;
-uint8_t sureLoss[BoardHeight][BoardWidth];
-
-uint8_t LosingFor(const TFigure& candidate) {
-    return candidate.Sides == 0 ? InPolygon | InCircle : InPolygon;
-}
-
 // The points a figure counts as inside form a convex set (an intersection of closed
 // half-planes, or a disc), so a row span whose two ends are inside lies inside whole: only
 // the ends are asked, whatever shape the outline has.
-void MarkSureLoss(const TFigure& f) {
+void Search::MarkSureLoss(const TFigure& f) {
     if (f.Sides == 1 || f.Radius <= 0) return;
     const uint8_t bit = f.Sides == 0 ? InCircle : InPolygon;
     const int reach = f.Radius + 1;  // truncated vertices stray by less than a pixel
@@ -201,18 +246,15 @@ void MarkSureLoss(const TFigure& f) {
     }
 }
 
-bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y < BoardHeight; }
-
-int AskFirst(TPoint centre) { return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint; }
-
-// Makes reaches and hints anew from the table as it stands.
-void Survey() {
-    ClearHints();
+// Makes reaches and hints from the table as it stands.
+void Search::Survey() {
+    std::memset(askFirst, NoHint, sizeof askFirst);
+    std::memset(gapToRim, UINT8_MAX, sizeof gapToRim);
     std::memset(sureLoss, 0, sizeof sureLoss);
-    for (int i = 0; i < FigureCount; ++i) {
-        MarkSureLoss(FigureTable[i]);
-        reaches[i] = ReachOf(FigureTable[i]);
-        if (FigureTable[i].Sides == 1 && i < HintedEntries)
+    for (int i = 0; i < game.FigureCount; ++i) {
+        MarkSureLoss(game.FigureTable[i]);
+        reaches[i] = ReachOf(game.FigureTable[i]);
+        if (game.FigureTable[i].Sides == 1 && i < HintedEntries)
             HintWall(i);
         else
             Hint(i);
@@ -221,20 +263,20 @@ void Survey() {
 
 // The entries after the one asked first, newest first, those out of reach skipped. Out of
 // line: rarely needed, and its registers would weigh on every attempt.
-[[gnu::noinline]] bool OverlapsOthers(const TFigure& candidate, int first) {
+[[gnu::noinline]] bool Search::OverlapsOthers(const TFigure& candidate, int first) const {
     const TPoint centre = CenterOf(candidate);
     const int32_t reach = ReachRadiusOfBuilt(candidate);
-    for (int i = FigureCount - 1; i >= 0; --i) {
+    for (int i = game.FigureCount - 1; i >= 0; --i) {
         if (i == first || (reach >= 0 && OutOfReach(centre, reach, reaches[i]))) continue;
-        if (FiguresOverlap(candidate, FigureTable[i])) return true;
+        if (FiguresOverlap(candidate, game.FigureTable[i])) return true;
     }
     return false;
 }
 
 // Does any table entry overlap the candidate? The one question generation asks. `first`
 // is AskFirst of its centre.
-bool OverlapsTable(const TFigure& candidate, int first) {
-    if (first < FigureCount && FiguresOverlap(candidate, FigureTable[first])) return true;
+bool Search::OverlapsTable(const TFigure& candidate, int first) const {
+    if (first < game.FigureCount && FiguresOverlap(candidate, game.FigureTable[first])) return true;
     return OverlapsOthers(candidate, first);
 }
 
@@ -243,37 +285,41 @@ bool OverlapsTable(const TFigure& candidate, int first) {
 // figure goes to the first centre that lies in no other figure, where it can still be
 // clicked; only a board covered completely (which generation cannot produce) leaves it
 // at the last centre tried.
-void ScanForPlace(TFigure& candidate) {
+void Search::ScanForPlace(TFigure& candidate) const {
     int freeX = -1, freeY = -1;
     for (int y = 0; y < BoardHeight; ++y) {
         for (int x = 0; x < BoardWidth; ++x) {
             candidate.CenterX = x;
             candidate.CenterY = y;
-            BuildOutlineRotated(candidate, 0);
+            BuildOutlineRotated(candidate, 0, outlines);
             if (!OverlapsTable(candidate, AskFirst({x, y}))) return;
-            if (freeX < 0 && FigureAt({x, y}) == NoFigure) freeX = x, freeY = y;
+            if (freeX < 0 && game.FigureAt({x, y}) == NoFigure) freeX = x, freeY = y;
         }
     }
     if (freeX >= 0) {
         candidate.CenterX = freeX;
         candidate.CenterY = freeY;
-        BuildOutlineRotated(candidate, 0);
+        BuildOutlineRotated(candidate, 0, outlines);
     }
 }
 
-void Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
-    FigureTable[FigureCount] = candidate;
-    FigureCount = FigureCount + 1;
-    reaches[FigureCount - 1] = ReachOf(candidate);
-    Hint(FigureCount - 1);
+void Search::Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
+    const int index = game.FigureCount;
+    game.FigureTable[index] = candidate;
+    game.FigureCount = index + 1;
+    reaches[index] = ReachOf(candidate);
+    Hint(index);
     MarkSureLoss(candidate);
-    if (hooks.placed) hooks.placed(FigureTable[FigureCount - 1], white);
+    if (hooks.placed) hooks.placed(game.FigureTable[index], white);
     white = white ^ 1;
 }
 
-// PlaceFigure over a table whose reaches and hints are up to date.
-void PlaceSurveyed(int number, int& radius, int& white, const BoardHooks& hooks) {
-    const int kind = RandomBelow(4) + 3;
+uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {
+    // A copy, given back before the figure is stored: the game's own source could share
+    // memory with the candidate as far as the compiler knows, and would be stored and read
+    // again around every write to it.
+    RandomSource random = game.Random;
+    const int kind = random.RandomBelow(4) + 3;
     TFigure candidate{};
     candidate.Number = number;
     candidate.Sides = kind == 3 ? 0 : kind;
@@ -282,69 +328,69 @@ void PlaceSurveyed(int number, int& radius, int& white, const BoardHooks& hooks)
     // The first radius gets 10000 attempts and every later one 10001: the counter
     // restarts at 0 and the attempt that shrinks already uses the new radius.
     int attempts = 0;
+    uint64_t tried = 0;
     for (;;) {
         attempts = attempts + 1;
         if (attempts > AttemptsPerRadius) {
             attempts = 0;
-            if (radius * 100 / 110 < SmallestRadius) {
+            if (ShrunkRadius(radius) < SmallestRadius) {
                 ScanForPlace(candidate);
                 break;
             }
-            radius = radius * 100 / 110;
+            radius = ShrunkRadius(radius);
         }
-        ++attemptsMade;
+        ++tried;
         candidate.Radius = radius;
-        candidate.CenterX = RandomBelow(BoardWidth);
-        candidate.CenterY = RandomBelow(BoardHeight);
+        candidate.CenterX = random.RandomBelow(BoardWidth);
+        candidate.CenterY = random.RandomBelow(BoardHeight);
         if (sureLoss[candidate.CenterY][candidate.CenterX] & LosingFor(candidate)) {
-            if (candidate.Sides != 0) Random15();  // the rotation it would have drawn
+            if (candidate.Sides != 0) random.Random15();  // the rotation it would have drawn
             continue;
         }
         // Looked up before the outline is built, so that the hint is on its way from
         // memory meanwhile.
         const int first = AskFirst(CenterOf(candidate));
-        BuildOutline(candidate);
+        BuildOutline(candidate, random, outlines);
         if (!OverlapsTable(candidate, first)) break;
     }
+    game.Random = random;
     Store(candidate, white, hooks);
+    return tried;
 }
 
 }  // namespace
 
 uint32_t CalendarSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
-uint64_t PlacementAttempts() { return attemptsMade; }
+void Game::GenerateBoard(const BoardHooks& hooks) { GenerateBoard(hooks, CalendarSeconds()); }
 
-void GenerateBoard(const BoardHooks& hooks) { GenerateBoard(hooks, CalendarSeconds()); }
-
-void GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
-    SeedRandom(seed);
+void Game::GenerateBoard(const BoardHooks& hooks, uint32_t seed) {
+    Random.SeedRandom(seed);
     SetWalls();
     if (hooks.clear) hooks.clear();
 
     int numbers[FiguresPerBoard];
     for (int i = 0; i < FiguresPerBoard; ++i) numbers[i] = i + 1;
     int remaining = FiguresPerBoard;
-    int radius = 100;
-    int white = Random15() & 1;
-    Survey();
+    int radius = StartingRadius;
+    int white = Random.Random15() & 1;
+    const auto search = std::make_unique<Search>(*this, *outlines);
 
     for (int n = 0; n < FiguresPerBoard; ++n) {
         const int b = remaining;
         remaining = b - 1;
-        const int j = RandomBelow(static_cast<uint32_t>(b));
+        const int j = Random.RandomBelow(static_cast<uint32_t>(b));
         const int number = numbers[j];
         for (int k = j; k < remaining; ++k) numbers[k] = numbers[k + 1];
 
-        PlaceSurveyed(number, radius, white, hooks);
-        if (radius > 40) radius = radius * 100 / 150;
+        attemptsMade += search->Place(number, radius, white, hooks);
+        radius = NextFigureRadius(radius);
         if (hooks.progress) hooks.progress(remaining);
     }
     if (hooks.done) hooks.done();
 }
 
-void PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
-    // The caller may have filled the table by hand: survey it as it stands.
-    Survey();
-    PlaceSurveyed(number, radius, white, hooks);
+void Game::PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks) {
+    // The caller may have filled the table by hand: the search surveys it as it stands.
+    attemptsMade += std::make_unique<Search>(*this, *outlines)->Place(number, radius, white, hooks);
 }

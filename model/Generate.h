@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Filling the board: 100 numbered figures, large first, alternating white and black.
+// Filling the board: 100 numbered figures, large first, alternating white and black. The
+// searches themselves are Game::GenerateBoard and Game::PlaceFigure (Game.h).
 #pragma once
 
 #include <cstdint>
@@ -19,19 +20,19 @@ struct BoardHooks {
 // The calendar clock in whole seconds: the seed of every Start.
 uint32_t CalendarSeconds();
 
-// Seeds from the calendar clock: two Starts within one second give the same board.
-void GenerateBoard(const BoardHooks& hooks = {});
-void GenerateBoard(const BoardHooks& hooks, uint32_t seed);
+// The first figure's radius. While the radius is above LargeRadius each figure's is two
+// thirds of the one before (integer division): 100, 66, 44, then 29 for good, unless a
+// search has shrunk it. No figure of a board is larger than the first.
+inline constexpr int StartingRadius = 100;
+inline constexpr int LargeRadius = 40;
+inline constexpr int NextFigureRadius(int radius) {
+    return radius > LargeRadius ? radius * 100 / 150 : radius;
+}
 
-// Stores one figure numbered `number` at a random free place. `radius` and `white` are
-// the caller's running values: the search may shrink the radius for good, and the colour
-// flips after the figure is stored.
-void PlaceFigure(int number, int& radius, int& white, const BoardHooks& hooks = {});
-
-// Candidates tried by PlaceFigure since the program started: what benchmarks divide by.
-uint64_t PlacementAttempts();
-
+// After AttemptsPerRadius centres have failed, the search goes on with 100/110 of the
+// radius (integer division): from 29, 26, 23, 20, 18, ... 1, 0.
 inline constexpr int AttemptsPerRadius = 10000;
+inline constexpr int ShrunkRadius(int radius) { return radius * 100 / 110; }
 // The smallest radius a search shrinks to. A polygon of radius 0 collapses to a point
 // that lies on the inner side of all its zero-length edges, so it overlaps everything
 // and could never be placed; a circle of radius 0 could be placed but never clicked.

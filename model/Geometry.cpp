@@ -2,6 +2,10 @@
 #include "Geometry.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "Game.h"
 
 namespace {
 
@@ -60,24 +64,13 @@ struct AngleSines {
     long double cos[LastTabledSides];
 };
 
-const AngleSines* SinesOf(int sides) {
-    static AngleSines table[TabledKinds][360];
-    static bool ready[TabledKinds];
-    AngleSines* rotations = table[sides - FirstTabledSides];
-    if (ready[sides - FirstTabledSides]) return rotations;
-    const float step = AngleStep(sides);
-    for (int degrees = 0; degrees < 360; ++degrees) {
-        float angle = FirstAngle(degrees);
-        for (int i = 0; i < sides; ++i) {
-            const long double a = angle;
-            rotations[degrees].sin[i] = sinl(a);
-            rotations[degrees].cos[i] = cosl(a);
-            angle = angle + step;
-        }
-    }
-    ready[sides - FirstTabledSides] = true;
-    return rotations;
-}
+// What a rotation's entry holds. Zero, as the tables start, until its slice is made, so that
+// one test per outline asks both whether the slice stands and whether the offsets serve.
+enum class Entry : uint8_t {
+    NotMade = 0,
+    Offsets,
+    Extended,  // some vertex too close to an integer: use ExtendedOutline
+};
 
 // One rotation at one radius: floor(p) per coordinate, and a bit per vertex set when p is
 // not an integer, so that a negative sum takes the +1 of truncation toward zero. 16 bytes,
@@ -87,8 +80,54 @@ struct alignas(16) VertexOffsets {
     int8_t y[LastTabledSides];
     uint8_t fractionalX;
     uint8_t fractionalY;
-    bool extended;  // some vertex too close to an integer: use ExtendedOutline
+    Entry entry;
 };
+
+}  // namespace
+
+struct OutlineTables {
+    VertexOffsets at[TabledKinds][MaxTabledRadius + 1][360];
+};
+
+// Zeroed by calloc, which for a block this size mostly maps fresh pages that need no
+// clearing: the pages of kinds and radii never built are then never touched. (calloc
+// creates the aggregate with the zero bytes as its values.)
+OutlineTablesPtr MakeOutlineTables() {
+    OutlineTablesPtr tables(static_cast<OutlineTables*>(std::calloc(1, sizeof(OutlineTables))));
+    if (!tables) throw std::bad_alloc();
+    return tables;
+}
+void FreeOutlineTables::operator()(OutlineTables* tables) const { std::free(tables); }
+
+namespace {
+
+// sinl and cosl of every rotation of every kind, every vertex's angle accumulated in float
+// as ExtendedOutline does. The same for every game, so made once, by the first slice any
+// game makes: some 7 M instructions, most of them in the argument reduction of sinl.
+struct SineTable {
+    AngleSines of[TabledKinds][360];
+    SineTable();
+};
+
+SineTable::SineTable() {
+    for (int kind = 0; kind < TabledKinds; ++kind) {
+        const float step = AngleStep(kind + FirstTabledSides);
+        for (int degrees = 0; degrees < 360; ++degrees) {
+            float angle = FirstAngle(degrees);
+            for (int i = 0; i < kind + FirstTabledSides; ++i) {
+                const long double a = angle;
+                of[kind][degrees].sin[i] = sinl(a);
+                of[kind][degrees].cos[i] = cosl(a);
+                angle = angle + step;
+            }
+        }
+    }
+}
+
+const AngleSines* SinesOf(int sides) {
+    static const SineTable table;
+    return table.of[sides - FirstTabledSides];
+}
 
 struct Offset {
     int32_t floor;
@@ -107,16 +146,16 @@ Offset OffsetOf(long double p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-VertexOffsets offsetTable[TabledKinds][MaxTabledRadius + 1][360];
-bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
-
-// Made once per kind and radius, out of the way of the lookups.
-[[gnu::noinline]] void MakeOffsets(int sides, int radius) {
+// Every rotation of one kind at one radius: some 0.17 M instructions, made once per kind and
+// radius that a game's outlines use (about 25 for one board, 40 for twenty), out of the
+// way of the lookups.
+void MakeSlice(OutlineTables& tables, int sides, int radius) {
     const AngleSines* sines = SinesOf(sides);
     const long double r = radius;
     for (int degrees = 0; degrees < 360; ++degrees) {
-        VertexOffsets& v = offsetTable[sides - FirstTabledSides][radius][degrees];
+        VertexOffsets& v = tables.at[sides - FirstTabledSides][radius][degrees];
         v = {};
+        bool extended = false;
         for (int i = 0; i < sides; ++i) {
             // The same products as ExtendedOutline forms; -(cos * r) is exact, and c - q
             // rounds as c + (-q) does.
@@ -126,10 +165,10 @@ bool offsetsReady[TabledKinds][MaxTabledRadius + 1];
             v.y[i] = static_cast<int8_t>(y.floor);
             v.fractionalX |= static_cast<uint8_t>(x.fractional << i);
             v.fractionalY |= static_cast<uint8_t>(y.fractional << i);
-            v.extended = v.extended || !x.safe || !y.safe;
+            extended = extended || !x.safe || !y.safe;
         }
+        v.entry = extended ? Entry::Extended : Entry::Offsets;
     }
-    offsetsReady[sides - FirstTabledSides][radius] = true;
 }
 
 int32_t TabledCoordinate(int32_t centre, int8_t floor, uint8_t fractionalBits, int i) {
@@ -153,19 +192,31 @@ bool Tabled(const TFigure& f, int degrees) {
            f.CenterY >= -MaxTabledCentre && f.CenterY <= MaxTabledCentre;
 }
 
-[[gnu::noinline]] void MakeOffsetsAndBuild(TFigure& figure, int degrees) {
-    MakeOffsets(figure.Sides, figure.Radius);
-    BuildOutlineRotated(figure, degrees);
+// A rotation the offsets do not serve: its slice is not made yet, or it keeps the extended
+// arithmetic. Out of line, so that the lookup saves nothing on entry.
+[[gnu::noinline]] void OffTheTables(TFigure& figure, int degrees, OutlineTables& tables,
+                                    const VertexOffsets& v) {
+    if (v.entry == Entry::Extended) return ExtendedOutline(figure, degrees);
+    MakeSlice(tables, figure.Sides, figure.Radius);
+    BuildOutlineRotated(figure, degrees, tables);
 }
 
 }  // namespace
 
-void BuildOutline(TFigure& figure) {
+void BuildOutline(TFigure& figure, RandomSource& random) {
     if (figure.Sides == 0) {
         figure.Outline[0] = CenterOf(figure);
         return;
     }
-    BuildOutlineRotated(figure, RandomBelow(360));
+    BuildOutlineRotated(figure, random.RandomBelow(360));
+}
+
+void BuildOutline(TFigure& figure, RandomSource& random, OutlineTables& tables) {
+    if (figure.Sides == 0) {
+        figure.Outline[0] = CenterOf(figure);
+        return;
+    }
+    BuildOutlineRotated(figure, random.RandomBelow(360), tables);
 }
 
 void BuildOutlineRotated(TFigure& figure, int degrees) {
@@ -173,12 +224,18 @@ void BuildOutlineRotated(TFigure& figure, int degrees) {
         figure.Outline[0] = CenterOf(figure);
         return;
     }
+    ExtendedOutline(figure, degrees);
+}
+
+void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables) {
+    if (figure.Sides == 0) {
+        figure.Outline[0] = CenterOf(figure);
+        return;
+    }
     if (!Tabled(figure, degrees)) return ExtendedOutline(figure, degrees);
-    const int kind = figure.Sides - FirstTabledSides;
+    const VertexOffsets& v = tables.at[figure.Sides - FirstTabledSides][figure.Radius][degrees];
     // Every way out of here but the loop below is a tail call: nothing to save on entry.
-    if (!offsetsReady[kind][figure.Radius]) return MakeOffsetsAndBuild(figure, degrees);
-    const VertexOffsets& v = offsetTable[kind][figure.Radius][degrees];
-    if (v.extended) return ExtendedOutline(figure, degrees);
+    if (v.entry != Entry::Offsets) return OffTheTables(figure, degrees, tables, v);
     const int32_t cx = figure.CenterX, cy = figure.CenterY;
     if (cx < figure.Radius || cy < figure.Radius) return NearZeroOutline(figure, v);
     // floor(p) >= -Radius: no sum is negative, so none needs the +1.
@@ -191,7 +248,7 @@ bool PointInFigure(const TFigure& figure, TPoint p) {
     return PointInOutline(figure, p);
 }
 
-int FigureAt(TPoint p) {
+int Game::FigureAt(TPoint p) const {
     for (int i = 0; i < FigureCount; ++i)
         if (PointInFigure(FigureTable[i], p)) return i;
     return NoFigure;

@@ -2,13 +2,28 @@
 // Outlines of figures and the point test.
 #pragma once
 
+#include <memory>
+
 #include "Figure.h"
+
+// What turns the outline of a polygon into a few additions: the offsets of its vertices
+// from the centre, for each kind, radius up to 100 and rotation, each (kind, radius) made
+// whole the first time an outline of it is built. 1.7 MB on the heap, touched one slice of
+// 6 KB at a time. The same pixels as without it, only sooner.
+struct OutlineTables;
+struct FreeOutlineTables {
+    void operator()(OutlineTables* tables) const;
+};
+using OutlineTablesPtr = std::unique_ptr<OutlineTables, FreeOutlineTables>;
+OutlineTablesPtr MakeOutlineTables();
 
 // Builds the outline from Radius, Sides and the centre. A polygon draws its rotation
 // (whole degrees, one Random15 draw); a circle draws nothing.
-void BuildOutline(TFigure& figure);
+void BuildOutline(TFigure& figure, RandomSource& random);
+void BuildOutline(TFigure& figure, RandomSource& random, OutlineTables& tables);
 // The same with a given rotation in degrees (polygons only), no draw.
 void BuildOutlineRotated(TFigure& figure, int degrees);
+void BuildOutlineRotated(TFigure& figure, int degrees, OutlineTables& tables);
 
 // True when P is on the inner side of the directed edge A->B or on its line. For a
 // clockwise-on-screen outline the inner side faces the interior.
@@ -27,6 +42,5 @@ inline TPoint CenterOf(const TFigure& figure) { return {figure.CenterX, figure.C
 
 bool PointInFigure(const TFigure& figure, TPoint p);
 
+// What Game::FigureAt answers where no figure is.
 inline constexpr int NoFigure = -1;
-// The first table entry (in table order) containing P, or NoFigure.
-int FigureAt(TPoint p);

@@ -8,8 +8,8 @@
 
 BoardImages::BoardImages(qreal ratio)
     : Image1(BoardWidth, BoardHeight, QGuiApplication::font(), ratio),
-      Imoji(BoardWidth, BoardHeight, GothicFont(12), ratio),
-      Nmoji(BoardWidth, BoardHeight, QGuiApplication::font(), ratio) {}
+      Imoji(BoardWidth, BoardHeight, WhiteDigitFont(), ratio),
+      Nmoji(BoardWidth, BoardHeight, BlackDigitFont(), ratio) {}
 
 void UseOffscreenWhenHeadless() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -7,8 +7,8 @@
 
 struct BoardImages {
     QImageCanvas Image1;
-    QImageCanvas Imoji;  // the Gothic of the window's labels, 12 pixels, black
-    QImageCanvas Nmoji;  // the toolkit's default font
+    QImageCanvas Imoji;  // WhiteDigitFont
+    QImageCanvas Nmoji;  // BlackDigitFont
     // Needs the QGuiApplication. `ratio`: device pixels per board pixel (QImageCanvas).
     explicit BoardImages(qreal ratio = 1);
     BoardSurfaces Surfaces() { return {Image1, Imoji, Nmoji}; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Fonts.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -23,3 +24,7 @@ QFont GothicFont(int pixelHeight) {
     font.setPixelSize(pixelHeight);
     return font;
 }
+
+QFont WhiteDigitFont() { return GothicFont(12); }
+
+QFont BlackDigitFont() { return QGuiApplication::font(); }

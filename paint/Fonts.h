@@ -18,3 +18,10 @@ void InstallFontSubstitutes();
 
 // The designed face at a pixel height (the forms use 12, 15 and 16).
 QFont GothicFont(int pixelHeight);
+
+// The faces of the two number masks, for the window and for pictures alike: white
+// figures' digits (Imoji) in the Gothic at 12 pixels, the size of the window's own text;
+// black figures' digits (Nmoji) in the toolkit's default face. The two colours of digits
+// differ in face, as they always have. Need the QGuiApplication.
+QFont WhiteDigitFont();
+QFont BlackDigitFont();

@@ -3,38 +3,29 @@
 
 #include <getopt.h>
 
+#include <charconv>
+
 namespace {
 // Plain decimal digits only: no sign, no spaces, no hex, at most `max`.
 std::optional<uint64_t> ParseUnsigned(const std::string& s, uint64_t max) {
-    if (s.empty() || s.size() > 20) return std::nullopt;
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (v > (max - digit) / 10) return std::nullopt;
-        v = v * 10 + digit;
-    }
+    const auto [end, fault] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (fault != std::errc() || end != s.data() + s.size() || v > max) return std::nullopt;
     return v;
 }
 
-// A plain decimal number from 1 to 4: digits with at most one point, nothing else.
+// A plain decimal number from 1 to 4: digits with at most one point inside them, nothing
+// else (from_chars alone would take a sign or a point at either end).
 std::optional<double> ParseScale(const std::string& s) {
-    if (s.empty() || s.size() > 20 || s.front() == '.' || s.back() == '.') return std::nullopt;
-    double whole = 0, fraction = 0, place = 1;
-    bool point = false;
-    for (char c : s) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return std::nullopt;
-        if (point)
-            fraction += (c - '0') * (place /= 10);
-        else
-            whole = whole * 10 + (c - '0');
-    }
-    const double scale = whole + fraction;
-    if (scale < 1 || scale > 4) return std::nullopt;
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos ||
+        s.front() == '.' || s.back() == '.')
+        return std::nullopt;
+    double scale = 0;
+    const auto [end, fault] =
+        std::from_chars(s.data(), s.data() + s.size(), scale, std::chars_format::fixed);
+    if (fault != std::errc() || end != s.data() + s.size() || scale < 1 || scale > 4)
+        return std::nullopt;
     return scale;
 }
 
@@ -70,10 +61,81 @@ std::string OptionName(int code) {
     const option* o = FindOption(code);
     return o ? std::string("--") + o->name : std::string("-") + static_cast<char>(code);
 }
+
+constexpr uint64_t MaxSeed = UINT32_MAX;
+
+// Which of the options with a default were given.
+struct Given {
+    bool count = false;
+    bool scale = false;
+};
+
+// Takes the value of one option into `out`; false and one line in `error` when it is bad.
+bool TakeValue(int code, const char* value, BoardArgs& out, Given& given, std::string& error) {
+    switch (code) {
+        case OptCheck:
+            out.check = true;
+            return true;
+        case OptPng:
+            if (!*value) {
+                error = "empty file name for --png";
+                return false;
+            }
+            out.pngPath = value;
+            return true;
+        case OptScale: {
+            const auto scale = ParseScale(value);
+            if (!scale) {
+                error = std::string("bad value for --scale: ") + value +
+                        " (a number from 1 to 4, such as 2 or 1.5)";
+                return false;
+            }
+            out.scale = *scale;
+            given.scale = true;
+            return true;
+        }
+        case OptSeed:
+        case OptCount: {
+            const auto n = ParseUnsigned(value, code == OptSeed ? MaxSeed : MaxSeed + 1);
+            if (!n) {
+                error = "bad value for " + OptionName(code) + ": " + value;
+                return false;
+            }
+            if (code == OptSeed) {
+                out.seed = static_cast<uint32_t>(*n);
+                out.seedGiven = true;
+            } else {
+                out.count = *n;
+                given.count = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// What no single option can tell: options that need each other, and the seed range.
+bool CheckTogether(const BoardArgs& out, Given given, std::string& error) {
+    if (given.scale && out.pngPath.empty())
+        error = "--scale is for the picture: give --png FILE too";
+    else if (given.count && out.count == 0)
+        error = "--count must be at least 1";
+    else if (out.seedGiven && out.seed + out.count - 1 > MaxSeed)
+        error = "seeds beyond 4294967295";
+    return error.empty();
+}
+
+// What getopt_long's answer `code` for the argument at `at` says went wrong.
+std::string ParseFault(int code, const std::vector<std::string>& storage, int at) {
+    if (code == ':') return "missing value for " + OptionName(optopt);
+    const option* o = code == '?' && optopt ? FindOption(optopt) : nullptr;
+    if (o && o->has_arg == no_argument) return OptionName(optopt) + " takes no value";
+    return "unknown argument: " + storage[static_cast<size_t>(at)];
+}
+
 }  // namespace
 
 std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, std::string& error) {
-    constexpr uint64_t MaxSeed = UINT32_MAX;
     // getopt_long wants a writable, null-terminated argv with the program's name first.
     std::vector<std::string> storage;
     storage.reserve(args.size() + 1);
@@ -85,8 +147,7 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
     const int argc = static_cast<int>(storage.size());
 
     BoardArgs out;
-    bool countGiven = false;
-    bool scaleGiven = false;
+    Given given;
     // optind 0 makes glibc start afresh, so the parser can run more than once. "+" stops at
     // the first operand instead of moving it to the end, so what is reported is what stood
     // there; ":" tells a missing value apart from an unknown option.
@@ -96,82 +157,20 @@ std::optional<BoardArgs> ParseBoardArgs(const std::vector<std::string>& args, st
         const int at = optind < 1 ? 1 : optind;  // the argument being read
         const int code = getopt_long(argc, argv.data(), "+:h", LongOptions, nullptr);
         if (code == -1) break;
-        if (code == ':') {
-            error = "missing value for " + OptionName(optopt);
+        if (code == OptHelp || code == OptVersion) {
+            (code == OptHelp ? out.help : out.version) = true;
+            return out;
+        }
+        if (code == ':' || code == '?' || !FindOption(code)) {
+            error = ParseFault(code, storage, at);
             return std::nullopt;
         }
-        if (code == '?') {
-            const option* o = optopt ? FindOption(optopt) : nullptr;
-            if (o && o->has_arg == no_argument)
-                error = OptionName(optopt) + " takes no value";
-            else
-                error = "unknown argument: " + storage[static_cast<size_t>(at)];
-            return std::nullopt;
-        }
-        switch (code) {
-            case OptHelp:
-                out.help = true;
-                return out;
-            case OptVersion:
-                out.version = true;
-                return out;
-            case OptCheck:
-                out.check = true;
-                break;
-            case OptPng:
-                if (!*optarg) {
-                    error = "empty file name for --png";
-                    return std::nullopt;
-                }
-                out.pngPath = optarg;
-                break;
-            case OptScale: {
-                const auto scale = ParseScale(optarg);
-                if (!scale) {
-                    error = std::string("bad value for --scale: ") + optarg +
-                            " (a number from 1 to 4, such as 2 or 1.5)";
-                    return std::nullopt;
-                }
-                out.scale = *scale;
-                scaleGiven = true;
-                break;
-            }
-            case OptSeed:
-            case OptCount: {
-                const auto n = ParseUnsigned(optarg, code == OptSeed ? MaxSeed : MaxSeed + 1);
-                if (!n) {
-                    error = "bad value for " + OptionName(code) + ": " + optarg;
-                    return std::nullopt;
-                }
-                if (code == OptSeed) {
-                    out.seed = static_cast<uint32_t>(*n);
-                    out.seedGiven = true;
-                } else {
-                    out.count = *n;
-                    countGiven = true;
-                }
-                break;
-            }
-            default:
-                error = "unknown argument: " + storage[static_cast<size_t>(at)];
-                return std::nullopt;
-        }
+        if (!TakeValue(code, optarg, out, given, error)) return std::nullopt;
     }
     if (optind < argc) {
         error = "unknown argument: " + storage[static_cast<size_t>(optind)];
         return std::nullopt;
     }
-    if (scaleGiven && out.pngPath.empty()) {
-        error = "--scale is for the picture: give --png FILE too";
-        return std::nullopt;
-    }
-    if (countGiven && out.count == 0) {
-        error = "--count must be at least 1";
-        return std::nullopt;
-    }
-    if (out.seedGiven && out.seed + out.count - 1 > MaxSeed) {
-        error = "seeds beyond 4294967295";
-        return std::nullopt;
-    }
+    if (!CheckTogether(out, given, error)) return std::nullopt;
     return out;
 }

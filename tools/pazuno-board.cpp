@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,24 +19,29 @@
 namespace {
 // Standard output is buffered, so a failed write (a full disk, a closed pipe) may show
 // only at a later write or at the final flush; the first error number is the one told.
-int stdoutError = 0;
+class Output {
+  public:
+    void Write(const std::string& text) {
+        if (error) return;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+            error = errno ? errno : EIO;
+    }
+    bool Failed() const { return error != 0; }
+    bool Flush() {
+        if (!error && std::fflush(stdout) != 0) error = errno ? errno : EIO;
+        if (!error) return true;
+        std::cerr << "pazuno-board: cannot write to standard output: " << std::strerror(error)
+                  << '\n';
+        return false;
+    }
 
-void Out(const char* data, size_t size) {
-    if (stdoutError) return;
-    if (std::fwrite(data, 1, size, stdout) != size) stdoutError = errno ? errno : EIO;
-}
-void Out(const std::string& text) { Out(text.data(), text.size()); }
-
-bool FlushOut() {
-    if (!stdoutError && std::fflush(stdout) != 0) stdoutError = errno ? errno : EIO;
-    if (!stdoutError) return true;
-    std::cerr << "pazuno-board: cannot write to standard output: " << std::strerror(stdoutError)
-              << '\n';
-    return false;
-}
+  private:
+    int error = 0;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
+    Output out;
     std::string error;
     const auto args = ParseBoardArgs(std::vector<std::string>(argv + 1, argv + argc), error);
 #ifndef PAZUNO_WITH_PNG
@@ -46,30 +52,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args->help || args->version) {
-        Out(args->help ? std::string(BoardUsage) : "pazuno-board " PAZUNO_VERSION "\n");
-        return FlushOut() ? 0 : 1;
+        out.Write(args->help ? std::string(BoardUsage) : "pazuno-board " PAZUNO_VERSION "\n");
+        return out.Flush() ? 0 : 1;
     }
     const uint32_t first = args->seedGiven ? args->seed : CalendarSeconds();
     uint64_t count = args->count;
     if (!args->seedGiven && first + count - 1 > UINT32_MAX) count = UINT32_MAX - first + 1;
 
+    // One game for the sweep, as the window keeps one for all its Starts: what it has
+    // worked out for one board serves the next.
+    const auto game = std::make_unique<Game>();
     if (args->check) {
         for (uint64_t n = 0; n < count; ++n) {
             const uint32_t seed = static_cast<uint32_t>(first + n);
-            const std::string fault = CheckBoard(seed);
+            const std::string fault = CheckBoard(*game, seed);
             if (!fault.empty()) {
-                Out("seed " + std::to_string(seed) + ": " + fault + "\n");
-                FlushOut();
+                out.Write("seed " + std::to_string(seed) + ": " + fault + "\n");
+                out.Flush();
                 return 1;
             }
         }
-        Out("checked " + std::to_string(count) + " boards from seed " + std::to_string(first) +
-            ": all sound\n");
+        out.Write("checked " + std::to_string(count) + " boards from seed " +
+                  std::to_string(first) + ": all sound\n");
     } else {
-        for (uint64_t n = 0; n < count && !stdoutError; ++n)
-            Out(DumpBoard(static_cast<uint32_t>(first + n)));
+        for (uint64_t n = 0; n < count && !out.Failed(); ++n)
+            out.Write(DumpBoard(*game, static_cast<uint32_t>(first + n)));
     }
-    if (!FlushOut()) return 1;
+    if (!out.Flush()) return 1;
 #ifdef PAZUNO_WITH_PNG
     if (!args->pngPath.empty() && !WriteBoardPng(first, args->pngPath, error, args->scale)) {
         std::cerr << "pazuno-board: " << error << '\n';

@@ -16,11 +16,11 @@
 #include "BuildSettings.h"
 #include "Caption.h"
 #include "Fonts.h"
-#include "Generate.h"
 #include "Painter.h"
 #include "TImage.h"
 #include "TextFont.h"
 #include "Unit2.h"
+#include "WindowTexts.h"
 
 TForm1* Form1 = nullptr;
 
@@ -38,7 +38,7 @@ constexpr int LabelColumnX = 504;
 constexpr int LabelColumnMargin = 8;
 constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
 
-// The model's texts are UTF-8.
+// The window's texts are kept in UTF-8.
 QString FromModel(const std::string& text) { return QString::fromStdString(text); }
 
 // Every text the status and elapsed-time labels can show. For the elapsed time, numbers of
@@ -112,10 +112,8 @@ void TForm1::MakeSurfaces(qreal ratio) {
     const int w = Image1->width();
     const int h = Image1->height();
     Image1->SetBitmap(w, h, QGuiApplication::font(), ratio);
-    // White figures' digits take Label1's Gothic; black figures' digits keep the toolkit's
-    // default face, so the two colours of digits differ in face, as they always have.
-    Imoji->SetBitmap(w, h, Label1->font(), ratio);
-    Nmoji->SetBitmap(w, h, QGuiApplication::font(), ratio);
+    Imoji->SetBitmap(w, h, WhiteDigitFont(), ratio);
+    Nmoji->SetBitmap(w, h, BlackDigitFont(), ratio);
     BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
     PaintAgain(surfaces, painted);
 }
@@ -145,7 +143,7 @@ void TForm1::BuildControls() {
         RunHandler([&] { Image1MouseDown(button, x, y); });
     };
 
-    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), GothicFont(FormFontHeight));
+    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), WhiteDigitFont());
     Label1->setText(QStringLiteral("Label1"));
     Label1->resize(33, 12);
     QPalette windowText = Label1->palette();
@@ -207,16 +205,16 @@ void TForm1::N2Click() {
         },
         &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
-    GenerateBoard(hooks, Clock());
+    game.GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.
     Timer1->start();
-    BeginPlay();
+    game.BeginPlay();
     SetCaption(Label2, QString::fromUtf8(FirstTargetText));
     GAME1->menuAction()->setEnabled(false);
 }
 
 void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
-    const ClickOutcome outcome = ResolveClick(button, x, y);
+    const ClickOutcome outcome = game.ResolveClick(button, x, y);
     if (outcome == ClickOutcome::Ignored) return;
     // The sound comes first: it is the player's quickest answer.
     PlaySound(outcome == ClickOutcome::Wrong ? SoundNg : SoundOk);
@@ -224,13 +222,10 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
         Timer1->stop();
         GAME1->menuAction()->setEnabled(true);
     }
-    ShowStatusNow(StatusText());
+    ShowStatusNow(StatusText(game.NextNumber));
 }
 
-void TForm1::Timer1Timer() {
-    Tick();
-    SetCaption(Label3, FromModel(ElapsedText()));
-}
+void TForm1::Timer1Timer() { SetCaption(Label3, FromModel(ElapsedText(game.Tick()))); }
 
 void TForm1::About1Click() {
     PlaySound(SoundHelp);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "Game.h"
 #include "Painter.h"
-#include "Play.h"
 #include "Shell.h"
 #include "Sound.h"
 
@@ -43,6 +43,9 @@ class TForm1 : public QMainWindow {
     QAction* N3;  // support page
     QAction* N4;  // manual
     QTimer* Timer1;
+
+    // The board on the screen and the play on it.
+    Game game;
 
     // Audio outputs the sound server reported when it first answered after the window was
     // built; 0 until then, and for good when there is no server or it has no output.

@@ -104,7 +104,7 @@ TForm2::TForm2(QWidget* parent)
     Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"));
     Label4->setFont(TextFont(16));
     SetCaption(Label4, Label4->text());
-    Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version 0.4"));
+    Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version " PAZUNO_VERSION));
     Label3 = MakeLabel(this, "Label3", QPoint(136, 32), BuildDateText());
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Play.h"
+#include "WindowTexts.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <vector>
 
-#include "Generate.h"
 #include "ModelFixture.h"
 #include "ReferenceModel.h"
 
@@ -24,37 +23,40 @@ std::string Words(const TFigure& f) {
 }
 
 // Board tables of consecutive seeds from the model and from the plain reference: all
-// 21 words of all 104 entries, unused outline points included, and the first colour.
+// 21 words of all 104 entries, unused outline points included, and the first colour. One
+// game makes them all, as the window's makes all its boards: nothing of one board may
+// leak into the next.
 void ExpectSameBoards(uint32_t firstSeed, int count) {
     auto plain = std::make_unique<reference::Board>();
+    auto game = std::make_unique<Game>();
     for (uint32_t seed = firstSeed; seed < firstSeed + static_cast<uint32_t>(count); ++seed) {
         int firstWhite = -1;
         BoardHooks hooks;
         hooks.placed = [&](const TFigure&, int white) {
             if (firstWhite < 0) firstWhite = white;
         };
-        GenerateBoard(hooks, seed);
+        game->GenerateBoard(hooks, seed);
         reference::GenerateBoard(seed, *plain);
-        ASSERT_EQ(FigureCount, plain->count) << "seed " << seed;
+        ASSERT_EQ(game->FigureCount, plain->count) << "seed " << seed;
         ASSERT_EQ(firstWhite, plain->firstWhite) << "seed " << seed;
-        for (int i = 0; i < FigureCount; ++i)
-            ASSERT_EQ(Words(FigureTable[i]), Words(plain->table[i]))
+        for (int i = 0; i < game->FigureCount; ++i)
+            ASSERT_EQ(Words(game->FigureTable[i]), Words(plain->table[i]))
                 << "seed " << seed << ", entry " << i;
-        ASSERT_EQ(std::memcmp(FigureTable, plain->table, sizeof(TFigure) * FigureCount), 0);
+        ASSERT_EQ(std::memcmp(game->FigureTable, plain->table, sizeof(TFigure) * game->FigureCount),
+                  0);
     }
 }
 
 }  // namespace
 
-class FastSearchTest : public ModelTest {};
-
 // Two blocks far apart in the seed range: small seeds and seeds from the calendar clock.
-TEST_F(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, 150); }
-TEST_F(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) { ExpectSameBoards(1765000000, 150); }
+TEST(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, 150); }
+TEST(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) { ExpectSameBoards(1765000000, 150); }
 
 // Offsets looked up per rotation and radius stand in for sines, products and sums in 80
-// bits: every rotation of every kind at every radius a board uses, at centres where
-// truncation goes toward zero from both sides, and a few beyond the tables.
+// bits, which an outline built without the tables forms itself: every rotation of every kind
+// at every radius a board uses, at centres where truncation goes toward zero from both sides,
+// and a few beyond the tables.
 TEST(OutlineTables, MatchExtendedArithmetic) {
     struct Size {
         int radius;
@@ -66,20 +68,26 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
     sizes.push_back({101, {{240, 210}}});
     sizes.push_back({250, {{0, 0}}});
     sizes.push_back({30, {{-950, 2000}, {901, -901}}});
+    // Each slice is made by the first outline that needs it, at centre (0, 0), and serves the
+    // rest.
+    const OutlineTablesPtr tables = MakeOutlineTables();
     for (int sides = 4; sides <= 6; ++sides) {
         for (const Size& s : sizes) {
             for (const TPoint& c : s.centres) {
                 for (int degrees = 0; degrees < 360; ++degrees) {
-                    TFigure fast{}, plain{};
-                    for (TFigure* f : {&fast, &plain}) {
+                    TFigure tabled{}, extended{}, plain{};
+                    for (TFigure* f : {&tabled, &extended, &plain}) {
                         f->Sides = sides;
                         f->Radius = s.radius;
                         f->CenterX = c.x;
                         f->CenterY = c.y;
                     }
-                    BuildOutlineRotated(fast, degrees);
+                    BuildOutlineRotated(tabled, degrees, *tables);
+                    BuildOutlineRotated(extended, degrees);
                     reference::BuildOutlineRotated(plain, degrees);
-                    ASSERT_EQ(Words(fast), Words(plain))
+                    ASSERT_EQ(Words(tabled), Words(plain))
+                        << sides << " sides, radius " << s.radius << ", rotation " << degrees;
+                    ASSERT_EQ(Words(extended), Words(plain))
                         << sides << " sides, radius " << s.radius << ", rotation " << degrees;
                 }
             }
@@ -89,28 +97,24 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
 
 namespace {
 
-std::vector<TFigure> WithWalls(std::vector<TFigure> figures) {
-    SetWalls();
-    figures.insert(figures.begin(), FigureTable, FigureTable + WallCount);
-    return figures;
-}
-
-// A hand-made table, then one PlaceFigure by the model and by the plain reference.
+// A hand-made table in a fresh game, then one PlaceFigure by the model and by the plain
+// reference.
 void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, uint32_t seed,
                          int radius) {
     auto plain = std::make_unique<reference::Board>();
     std::copy(table.begin(), table.end(), plain->table);
     plain->count = static_cast<int>(table.size());
-    std::copy(table.begin(), table.end(), FigureTable);
-    FigureCount = static_cast<int>(table.size());
+    auto game = std::make_unique<Game>();
+    SetTable(*game, table);
 
     int fastRadius = radius, plainRadius = radius, white = 0;
-    SeedRandom(seed);
-    PlaceFigure(7, fastRadius, white);
+    game->Random.SeedRandom(seed);
+    game->PlaceFigure(7, fastRadius, white);
     reference::PlaceFigure(*plain, seed, 7, plainRadius);
-    ASSERT_EQ(FigureCount, plain->count) << what;
+    ASSERT_EQ(game->FigureCount, plain->count) << what;
     EXPECT_EQ(fastRadius, plainRadius) << what << ", seed " << seed << ", radius " << radius;
-    EXPECT_EQ(Words(FigureTable[FigureCount - 1]), Words(plain->table[plain->count - 1]))
+    EXPECT_EQ(Words(game->FigureTable[game->FigureCount - 1]),
+              Words(plain->table[plain->count - 1]))
         << what << ", seed " << seed << ", radius " << radius;
 }
 
@@ -119,7 +123,7 @@ void ExpectSamePlacement(const char* what, const std::vector<TFigure>& table, ui
 // PlaceFigure works on whatever table it finds, not only on boards it filled itself:
 // figures of every size, collapsed polygons that reach everywhere, no walls at all,
 // figures far off the board.
-TEST_F(FastSearchTest, PlacementOnHandMadeTablesEqualsThePlainScan) {
+TEST(FastSearchTest, PlacementOnHandMadeTablesEqualsThePlainScan) {
     const std::vector<TFigure> tables[] = {
         WithWalls({Circle(240, 210, 150), Box(0, 0, 120), Polygon(6, 400, 350, 70, 17)}),
         WithWalls({Polygon(4, 100, 100, 1, 0), Polygon(5, 300, 200, 2, 90),
@@ -136,10 +140,10 @@ TEST_F(FastSearchTest, PlacementOnHandMadeTablesEqualsThePlainScan) {
 
 // A full board leaves only small gaps: radii shrink to where polygons no longer keep their
 // shape and the search has to ask every entry.
-TEST_F(FastSearchTest, PlacementOnFullBoardsEqualsThePlainScan) {
+TEST_F(GameTest, PlacementOnFullBoardsEqualsThePlainScan) {
     for (uint32_t seed : {5u, 6u}) {
-        GenerateBoard({}, seed);
-        const std::vector<TFigure> board(FigureTable, FigureTable + FigureCount);
+        game.GenerateBoard({}, seed);
+        const std::vector<TFigure> board(game.FigureTable, game.FigureTable + game.FigureCount);
         for (int radius : {9, 6, 3}) ExpectSamePlacement("full board", board, seed, radius);
     }
 }

@@ -4,16 +4,18 @@
 #include "ModelFixture.h"
 
 TEST(RandomSource, FirstDrawsAfterSeedOne) {
-    SeedRandom(1);
-    EXPECT_EQ(Random15(), 346);
-    EXPECT_EQ(RandomState(), 22695478u);
-    for (int expected : {130, 10982, 1090, 11656, 7117}) EXPECT_EQ(Random15(), expected);
+    RandomSource random;
+    random.SeedRandom(1);
+    EXPECT_EQ(random.Random15(), 346);
+    EXPECT_EQ(random.RandomState(), 22695478u);
+    for (int expected : {130, 10982, 1090, 11656, 7117}) EXPECT_EQ(random.Random15(), expected);
 }
 
 TEST(RandomSource, SeedForNextDrawSteersTheGenerator) {
+    RandomSource random;
     for (int r : {0, 1, 8191, 32767}) {
-        SeedRandom(SeedForNextDraw(r));
-        EXPECT_EQ(Random15(), r);
+        random.SeedRandom(SeedForNextDraw(r));
+        EXPECT_EQ(random.Random15(), r);
     }
 }
 
@@ -24,9 +26,10 @@ TEST(RandomSource, ScaledDrawSplitsTheRangeEvenly) {
         {24575, 4, 2}, {24576, 4, 3}, {32767, 4, 3},  {32767, 480, 479},
         {32767, 420, 419}, {32767, 360, 359}, {0, 1, 0}, {32767, 1, 0},
     };
+    RandomSource random;
     for (const Case& c : cases) {
-        SeedRandom(SeedForNextDraw(c.draw));
-        EXPECT_EQ(RandomBelow(c.n), c.expected) << "draw " << c.draw << " scaled to " << c.n;
+        random.SeedRandom(SeedForNextDraw(c.draw));
+        EXPECT_EQ(random.RandomBelow(c.n), c.expected) << "draw " << c.draw << " scaled to " << c.n;
     }
 }
 
@@ -50,18 +53,16 @@ TEST(Arithmetic, DistanceIsTheIntegerSquareRoot) {
     EXPECT_EQ(Distance({0, 0}, {7, 7}), 9);    // 9.9
 }
 
-class WallTest : public ModelTest {};
-
-TEST_F(WallTest, WallsAreHalfPlanesJustOutsideTheBoard) {
-    SetWalls();
-    EXPECT_EQ(FigureCount, 4);
+TEST_F(GameTest, WallsAreHalfPlanesJustOutsideTheBoard) {
+    game.SetWalls();
+    EXPECT_EQ(game.FigureCount, 4);
     struct Case { int wall; TPoint inside; TPoint outside; };
     const Case cases[] = {
         {0, {-1, 200}, {0, 200}},   {1, {200, -1}, {200, 0}},
         {2, {481, 200}, {480, 200}}, {3, {200, 421}, {200, 420}},
     };
     for (const Case& c : cases) {
-        const TFigure& w = FigureTable[c.wall];
+        const TFigure& w = game.FigureTable[c.wall];
         EXPECT_EQ(w.Sides, 1);
         EXPECT_EQ(w.Number, 0);
         EXPECT_EQ(w.Radius, 0);
@@ -70,5 +71,5 @@ TEST_F(WallTest, WallsAreHalfPlanesJustOutsideTheBoard) {
     }
     // No board pixel is inside a wall, so walls can never be clicked.
     for (TPoint p : {TPoint{0, 0}, TPoint{479, 0}, TPoint{0, 419}, TPoint{479, 419}})
-        EXPECT_EQ(FigureAt(p), NoFigure);
+        EXPECT_EQ(game.FigureAt(p), NoFigure);
 }

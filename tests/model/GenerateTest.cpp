@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "BoardCheck.h"
 #include "BoardDump.h"
-#include "Generate.h"
 #include "ModelFixture.h"
 #include "Overlap.h"
 
@@ -38,13 +38,13 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-class GenerateTest : public ModelTest {};
+using GenerateTest = GameTest;
 
 TEST_F(GenerateTest, WorkedStartAfterSeedOne) {
     Recorded r;
-    GenerateBoard(Recorder(r), 1);
+    game.GenerateBoard(Recorder(r), 1);
     EXPECT_EQ(r.whites.front(), 0);  // first draw 346 is even: the first figure is black
-    const TFigure& first = FigureTable[4];
+    const TFigure& first = game.FigureTable[4];
     EXPECT_EQ(first.Number, 1);
     EXPECT_EQ(first.Sides, 4);
     EXPECT_EQ(first.Radius, 100);
@@ -52,7 +52,7 @@ TEST_F(GenerateTest, WorkedStartAfterSeedOne) {
 
 TEST_F(GenerateTest, HooksFollowTheBoard) {
     Recorded r;
-    GenerateBoard(Recorder(r), 42);
+    game.GenerateBoard(Recorder(r), 42);
     EXPECT_EQ(r.clears, 1);
     EXPECT_EQ(r.dones, 1);
     ASSERT_EQ(r.progress.size(), 100u);
@@ -61,43 +61,28 @@ TEST_F(GenerateTest, HooksFollowTheBoard) {
 
 TEST_F(GenerateTest, SameSeedSameBoardWithOrWithoutHooks) {
     Recorded r;
-    GenerateBoard(Recorder(r), 777);
-    const std::string withHooks = DumpTable();
-    GenerateBoard({}, 777);
-    EXPECT_EQ(DumpTable(), withHooks);
+    game.GenerateBoard(Recorder(r), 777);
+    const std::string withHooks = DumpTable(game);
+    game.GenerateBoard({}, 777);
+    EXPECT_EQ(DumpTable(game), withHooks);
 }
 
-// Every board, whatever the seed: 104 entries, numbers a permutation of 1..100, nothing
-// overlapping, radii never growing, colours alternating, every figure clickable.
+// Every board, whatever the seed, passes the board checker (whose own tests show it
+// catches each kind of fault): 104 entries, numbers a permutation of 1..100, nothing
+// overlapping, radii never growing, colours alternating, every figure clickable. One game
+// for all of them, as the window keeps one for all its Starts.
 TEST_F(GenerateTest, BoardsAreSoundOverManySeeds) {
     for (uint32_t seed = 1000; seed < 1200; ++seed) {
         Recorded r;
-        GenerateBoard(Recorder(r), seed);
-        ASSERT_EQ(FigureCount, 104) << "seed " << seed;
-        std::vector<int> numbers;
-        for (int i = 4; i < FigureCount; ++i) numbers.push_back(FigureTable[i].Number);
-        std::sort(numbers.begin(), numbers.end());
-        for (int n = 1; n <= 100; ++n) ASSERT_EQ(numbers[n - 1], n) << "seed " << seed;
-
-        for (int i = 0; i < FigureCount; ++i)
-            for (int k = std::max(i + 1, 4); k < FigureCount; ++k)
-                ASSERT_FALSE(FiguresOverlap(FigureTable[k], FigureTable[i]))
-                    << "seed " << seed << ": entries " << i << " and " << k;
-
-        EXPECT_LE(FigureTable[4].Radius, 100);
-        for (int i = 5; i < FigureCount; ++i)
-            ASSERT_LE(FigureTable[i].Radius, FigureTable[i - 1].Radius) << "seed " << seed;
-        for (size_t i = 1; i < r.whites.size(); ++i)
-            ASSERT_NE(r.whites[i], r.whites[i - 1]) << "seed " << seed;
-        for (int i = 4; i < FigureCount; ++i)
-            ASSERT_NE(ClickPointOf(i).x, -1) << "seed " << seed << ": entry " << i << " unclickable";
+        game.GenerateBoard(Recorder(r), seed);
+        ASSERT_EQ(CheckTable(game, r.whites), "") << "seed " << seed;
     }
 }
 
 TEST_F(GenerateTest, FirstRadiiShrinkByAThirdDownTo29) {
-    GenerateBoard({}, 2024);
+    game.GenerateBoard({}, 2024);
     const int expected[] = {100, 66, 44, 29, 29};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(FigureTable[4 + i].Radius, expected[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(game.FigureTable[4 + i].Radius, expected[i]) << i;
 }
 
 // The dump of three seeds, taken once the worked numbers above came out exactly. Any
@@ -105,7 +90,7 @@ TEST_F(GenerateTest, FirstRadiiShrinkByAThirdDownTo29) {
 TEST_F(GenerateTest, GoldenBoards) {
     const std::string golden = ReadFile(PAZUNO_GOLDEN_DIR "/seeds-1-2-3.txt");
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(DumpBoard(1) + DumpBoard(2) + DumpBoard(3), golden);
+    EXPECT_EQ(DumpBoard(game, 1) + DumpBoard(game, 2) + DumpBoard(game, 3), golden);
 }
 
 // --- Searches that random centres cannot end ---------------------------------------
@@ -113,46 +98,46 @@ TEST_F(GenerateTest, GoldenBoards) {
 // The draws that make PlaceFigure pick a circle, a square, a pentagon, a hexagon.
 const int kindDraws[] = {0, 8192, 16384, 24576};
 
-TEST_F(GenerateTest, FullBoardSearchStillEndsAndStoresTheFigure) {
+TEST(PlaceFigure, FullBoardSearchStillEndsAndStoresTheFigure) {
     for (int draw : kindDraws) {
-        SetWalls();
-        FigureTable[FigureCount++] = Circle(240, 210, 1000);  // covers the whole board
-        SeedRandom(SeedForNextDraw(draw));
+        Game game;
+        SetTable(game, WithWalls({Circle(240, 210, 1000)}));  // covers the whole board
+        game.Random.SeedRandom(SeedForNextDraw(draw));
         int radius = 3;
         int white = 0;
-        PlaceFigure(7, radius, white);
+        game.PlaceFigure(7, radius, white);
         EXPECT_EQ(radius, SmallestRadius);  // 3 -> 2 -> 1, and no further
-        EXPECT_EQ(FigureCount, 6);
-        EXPECT_EQ(FigureTable[5].Number, 7);
+        EXPECT_EQ(game.FigureCount, 6);
+        EXPECT_EQ(game.FigureTable[5].Number, 7);
         EXPECT_EQ(white, 1);
     }
 }
 
-TEST_F(GenerateTest, SearchAtTheSmallestRadiusFindsALastPocket) {
+TEST(PlaceFigure, SearchAtTheSmallestRadiusFindsALastPocket) {
     for (int draw : kindDraws) {
-        SetWalls();
+        Game game;
         // Everything but a 3 by 3 pocket in the bottom right corner is covered.
-        FigureTable[FigureCount++] = Rect(0, 0, 480, 417);
-        FigureTable[FigureCount++] = Rect(0, 0, 477, 420);
-        SeedRandom(SeedForNextDraw(draw));
+        SetTable(game, WithWalls({Rect(0, 0, 480, 417), Rect(0, 0, 477, 420)}));
+        game.Random.SeedRandom(SeedForNextDraw(draw));
         int radius = 1;
         int white = 1;
-        PlaceFigure(9, radius, white);
-        const TFigure& f = FigureTable[6];
+        game.PlaceFigure(9, radius, white);
+        const TFigure& f = game.FigureTable[6];
         EXPECT_EQ(f.Sides, draw == 0 ? 0 : 4 + draw / 8192 - 1) << draw;
         EXPECT_EQ(f.Radius, 1);
         EXPECT_GE(f.CenterX, 478) << draw;
         EXPECT_GE(f.CenterY, 418) << draw;
-        for (int k = 0; k < 6; ++k) EXPECT_FALSE(FiguresOverlap(f, FigureTable[k])) << draw << " " << k;
-        EXPECT_NE(ClickPointOf(6).x, -1) << draw;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_FALSE(FiguresOverlap(f, game.FigureTable[k])) << draw << " " << k;
+        EXPECT_NE(ClickPointOf(game, 6).x, -1) << draw;
     }
 }
 
 TEST_F(GenerateTest, RadiusZeroFromACallerIsRaisedToTheSmallest) {
-    SetWalls();
+    game.SetWalls();
     int radius = 0;
     int white = 0;
-    PlaceFigure(1, radius, white);
-    EXPECT_EQ(FigureTable[4].Radius, SmallestRadius);
-    EXPECT_NE(ClickPointOf(4).x, -1);
+    game.PlaceFigure(1, radius, white);
+    EXPECT_EQ(game.FigureTable[4].Radius, SmallestRadius);
+    EXPECT_NE(ClickPointOf(game, 4).x, -1);
 }

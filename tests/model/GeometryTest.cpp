@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "ModelFixture.h"
@@ -28,33 +29,35 @@ TEST(BuildOutline, RotationZeroStartsStraightAboveTheCentre) {
 }
 
 TEST(BuildOutline, FirstCandidateAfterSeedOne) {
-    SeedRandom(1);
-    Random15();                  // first colour
-    EXPECT_EQ(RandomBelow(100), 0);  // the number 1
-    EXPECT_EQ(RandomBelow(4) + 3, 4);  // a square
+    RandomSource random;
+    random.SeedRandom(1);
+    random.Random15();                        // first colour
+    EXPECT_EQ(random.RandomBelow(100), 0);    // the number 1
+    EXPECT_EQ(random.RandomBelow(4) + 3, 4);  // a square
     TFigure f{};
     f.Radius = 100;
     f.Sides = 4;
-    f.CenterX = RandomBelow(480);
-    f.CenterY = RandomBelow(420);
+    f.CenterX = random.RandomBelow(480);
+    f.CenterY = random.RandomBelow(420);
     EXPECT_EQ(CenterOf(f), (TPoint{15, 149}));
-    const uint32_t before = RandomState();
-    BuildOutline(f);
-    EXPECT_NE(RandomState(), before);  // the rotation draw (78 degrees)
+    const uint32_t before = random.RandomState();
+    BuildOutline(f, random);
+    EXPECT_NE(random.RandomState(), before);  // the rotation draw (78 degrees)
     const std::vector<TPoint> expected = {{112, 128}, {35, 246}, {-82, 169}, {-5, 51}, {112, 128}};
     EXPECT_EQ(OutlineOf(f), expected);
     EXPECT_EQ(OutlineOf(Polygon(4, 15, 149, 100, 78)), expected);
 }
 
 TEST(BuildOutline, CircleKeepsItsCentreAndDrawsNothing) {
-    SeedRandom(7);
+    RandomSource random;
+    random.SeedRandom(7);
     TFigure f{};
     f.Radius = 10;
     f.CenterX = 33;
     f.CenterY = 44;
-    BuildOutline(f);
+    BuildOutline(f, random);
     EXPECT_EQ(f.Outline[0], (TPoint{33, 44}));
-    EXPECT_EQ(RandomState(), 7u);
+    EXPECT_EQ(random.RandomState(), 7u);
 }
 
 TEST(BuildOutline, NegativeCoordinatesTruncateTowardZero) {
@@ -95,17 +98,38 @@ TEST(OnInnerSide, EqualityCountsAsInner) {
     EXPECT_TRUE(OnInnerSide({3, 3}, {3, 3}, {100, -7}));  // a zero-length edge holds everything
 }
 
-class FigureAtTest : public ModelTest {};
+using FigureAtTest = GameTest;
 
-TEST_F(FigureAtTest, EmptyTableFindsNothing) { EXPECT_EQ(FigureAt({10, 10}), NoFigure); }
+TEST_F(FigureAtTest, EmptyTableFindsNothing) { EXPECT_EQ(game.FigureAt({10, 10}), NoFigure); }
 
 TEST_F(FigureAtTest, LowerIndexWinsWhereFiguresShareAPixel) {
-    SetWalls();
-    FigureTable[4] = Box(10, 10, 10);
-    FigureTable[5] = Box(20, 10, 10);  // shares the column x = 20
-    FigureCount = 6;
-    EXPECT_EQ(FigureAt({15, 15}), 4);
-    EXPECT_EQ(FigureAt({25, 15}), 5);
-    EXPECT_EQ(FigureAt({20, 15}), 4);
-    EXPECT_EQ(FigureAt({300, 300}), NoFigure);
+    SetTable(game, WithWalls({Box(10, 10, 10), Box(20, 10, 10)}));  // sharing the column x = 20
+    EXPECT_EQ(game.FigureAt({15, 15}), 4);
+    EXPECT_EQ(game.FigureAt({25, 15}), 5);
+    EXPECT_EQ(game.FigureAt({20, 15}), 4);
+    EXPECT_EQ(game.FigureAt({300, 300}), NoFigure);
+}
+
+// Figures built by a static initialiser, as test tables are, have no game and so no
+// outline tables: they must get the same pixels as figures built later, with tables or
+// without.
+namespace {
+struct Shape {
+    int sides, cx, cy, radius, degrees;
+};
+// The last near the top left corner, where vertices fall below zero and truncate up.
+constexpr Shape shapes[] = {{4, 15, 149, 100, 78}, {5, 240, 210, 37, 123}, {6, 3, 2, 29, 359}};
+TFigure Build(const Shape& s) { return Polygon(s.sides, s.cx, s.cy, s.radius, s.degrees); }
+const TFigure builtBeforeMain[] = {Build(shapes[0]), Build(shapes[1]), Build(shapes[2])};
+}  // namespace
+
+TEST(BuildOutline, FiguresBuiltBeforeMainMatchLaterOnes) {
+    const OutlineTablesPtr tables = MakeOutlineTables();
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        const TFigure later = Build(shapes[i]);
+        TFigure tabled = later;
+        BuildOutlineRotated(tabled, shapes[i].degrees, *tables);
+        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(later)) << i;
+        EXPECT_EQ(OutlineOf(builtBeforeMain[i]), OutlineOf(tabled)) << i;
+    }
 }

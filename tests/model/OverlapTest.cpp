@@ -70,17 +70,18 @@ TEST(FiguresOverlap, CasesAndTheirMirrorImages) {
 }
 
 TEST(FiguresOverlap, SymmetricOverRandomPairs) {
-    SeedRandom(12345);
+    RandomSource random;
+    random.SeedRandom(12345);
     for (int n = 0; n < 20000; ++n) {
         TFigure f[2];
         for (TFigure& x : f) {
             x = TFigure{};
-            const int kind = RandomBelow(4) + 3;
+            const int kind = random.RandomBelow(4) + 3;
             x.Sides = kind == 3 ? 0 : kind;
-            x.Radius = RandomBelow(60);
-            x.CenterX = RandomBelow(480);
-            x.CenterY = RandomBelow(420);
-            BuildOutline(x);
+            x.Radius = random.RandomBelow(60);
+            x.CenterX = random.RandomBelow(480);
+            x.CenterY = random.RandomBelow(420);
+            BuildOutline(x, random);
         }
         ASSERT_EQ(FiguresOverlap(f[0], f[1]), FiguresOverlap(f[1], f[0])) << "pair " << n;
     }

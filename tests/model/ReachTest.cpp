@@ -14,18 +14,18 @@
 
 namespace {
 
-TFigure Built(int sides, int cx, int cy, int radius) {
+TFigure Built(RandomSource& random, int sides, int cx, int cy, int radius) {
     TFigure f{};
     f.Sides = sides;
     f.Radius = radius;
     f.CenterX = cx;
     f.CenterY = cy;
-    BuildOutline(f);
+    BuildOutline(f, random);
     return f;
 }
 
-int KindFromDraw() {
-    const int k = RandomBelow(4) + 3;
+int KindFromDraw(RandomSource& random) {
+    const int k = random.RandomBelow(4) + 3;
     return k == 3 ? 0 : k;
 }
 
@@ -34,27 +34,29 @@ int KindFromDraw() {
 // Candidates as generation makes them, entries of every sort, each pair set close to where
 // the two reaches just meet.
 TEST(Reach, OutOfReachNeverHidesAnOverlap) {
-    SeedRandom(4242);
+    RandomSource random;
+    random.SeedRandom(4242);
     std::vector<TFigure> entries;
     for (int i = 0; i < WallCount; ++i) entries.push_back(Wall(i));
     entries.push_back(Rect(100, 100, 50, 8));
     entries.push_back(Box(300, 50, 1));
     int skipped = 0, overlapping = 0;
     for (int n = 0; n < 200000; ++n) {
-        const TFigure candidate =
-            Built(KindFromDraw(), RandomBelow(480), RandomBelow(420), 1 + RandomBelow(40));
+        const TFigure candidate = Built(random, KindFromDraw(random), random.RandomBelow(480),
+                                        random.RandomBelow(420), 1 + random.RandomBelow(40));
         const int32_t reach = ReachRadiusOfBuilt(candidate);
         TFigure entry;
         if (n % 8 == 0) {
-            entry = entries[RandomBelow(static_cast<uint32_t>(entries.size()))];
+            entry = entries[random.RandomBelow(static_cast<uint32_t>(entries.size()))];
         } else {
             // Centres about the sum of the radii apart, give or take a few pixels.
-            const int r = RandomBelow(60);
-            const int apart = std::max(0, candidate.Radius + r + RandomBelow(9) - 4);
-            const int dx = RandomBelow(static_cast<uint32_t>(2 * apart + 1)) - apart;
-            const int dy = (RandomBelow(2) ? 1 : -1) *
+            const int r = random.RandomBelow(60);
+            const int apart = std::max(0, candidate.Radius + r + random.RandomBelow(9) - 4);
+            const int dx = random.RandomBelow(static_cast<uint32_t>(2 * apart + 1)) - apart;
+            const int dy = (random.RandomBelow(2) ? 1 : -1) *
                            static_cast<int>(std::sqrt(double(apart * apart - dx * dx)));
-            entry = Built(KindFromDraw(), candidate.CenterX + dx, candidate.CenterY + dy, r);
+            entry = Built(random, KindFromDraw(random), candidate.CenterX + dx,
+                          candidate.CenterY + dy, r);
         }
         const bool overlap = FiguresOverlap(candidate, entry);
         overlapping += overlap;

@@ -15,7 +15,6 @@
 
 #include "BoardImages.h"
 #include "BoardPng.h"
-#include "Generate.h"
 #include "PaintedBoard.h"
 #include "PixelFixtures.h"
 
@@ -202,7 +201,7 @@ TEST(BoardPainting, GeneratedBoardHoldsOnlyFieldFigureAndDigitColours) {
         // Seed 1 places number 1 first, black, radius 100, so its label is the largest
         // white digit. Over a black figure the AND with Imoji keeps black, and the XOR then
         // shows exactly Nmoji: white digit, black background.
-        const TFigure& one = FigureTable[WallCount];
+        const TFigure& one = board.game.FigureTable[WallCount];
         ASSERT_EQ(one.Number, 1);
         ASSERT_EQ(one.Radius, 100);
         QImageCanvas nmoji = images.Nmoji;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Generate.h"
+#include "Game.h"
 #include "Geometry.h"
 #include "Painter.h"
 #include "RecordingCanvas.h"
@@ -49,7 +49,6 @@ TEST(DrawFigure, FillsAndOutlinesInTheFigureColourOnTheBoardOnly) {
     const TFigure circle = MakeFigure(5, 29, 0, 200, 150);
     const TFigure square = MakeFigure(6, 44, 4, 100, 300);
     const TFigure hexagon = MakeFigure(7, 9, 6, 30, 40);
-    SetWalls();
     struct Case {
         const char* what;
         TFigure figure;
@@ -69,7 +68,7 @@ TEST(DrawFigure, FillsAndOutlinesInTheFigureColourOnTheBoardOnly) {
          hexagon,
          1,
          {"Image1.SetPenColor(FFFFFF)", "Image1.SetBrushColor(FFFFFF)", PolygonCall(hexagon)}},
-        {"a wall is never drawn", FigureTable[0], 1, {}},
+        {"a wall is never drawn", WallFigure(0), 1, {}},
     };
     for (const Case& c : cases) {
         RecordedBoard board;
@@ -159,7 +158,8 @@ TEST(PaintingHooks, PaintEachFigureAsItIsPlacedAndComposeOnceAtTheEnd) {
     const BoardHooks hooks =
         PaintingHooks(board.surfaces, [&](const BoardArea&) { board.log.push_back("repaint"); });
     EXPECT_FALSE(hooks.progress) << "the progress hook is the caller's";
-    GenerateBoard(hooks, 1);
+    Game game;
+    game.GenerateBoard(hooks, 1);
     const Log& log = board.log;
 
     // Clearing first, with no repaint of its own.
@@ -210,7 +210,8 @@ TEST(PaintAgain, RepeatsWhatTheHooksPaintedCallForCall) {
     PaintRecord record, halfWay;
     Log logHalfWay;
     BoardHooks hooks = PaintingHooks(painted.surfaces, {}, &record);
-    GenerateBoard(hooks, 1);
+    Game game;
+    game.GenerateBoard(hooks, 1);
     painted.log.clear();
     hooks.placed = [&, place = hooks.placed](const TFigure& figure, int white) {
         place(figure, white);
@@ -219,7 +220,7 @@ TEST(PaintAgain, RepeatsWhatTheHooksPaintedCallForCall) {
             logHalfWay = painted.log;
         }
     };
-    GenerateBoard(hooks, 2);
+    game.GenerateBoard(hooks, 2);
     ASSERT_EQ(record.placed.size(), 100u);
     ASSERT_EQ(halfWay.placed.size(), 50u);
     EXPECT_FALSE(halfWay.composed);

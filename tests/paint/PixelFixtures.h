@@ -53,8 +53,8 @@ struct SmallBoard {
     BoardSurfaces surfaces{image1, imoji, nmoji};
     SmallBoard(int width, int height, qreal ratio = 1)
         : image1(width, height, QGuiApplication::font(), ratio),
-          imoji(width, height, GothicFont(12), ratio),
-          nmoji(width, height, QGuiApplication::font(), ratio) {
+          imoji(width, height, WhiteDigitFont(), ratio),
+          nmoji(width, height, BlackDigitFont(), ratio) {
         ClearSurfaces(surfaces);
     }
 };

@@ -7,22 +7,26 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "BoardCheck.h"
-#include "Figure.h"
-#include "Generate.h"
+#include "Game.h"
 #include "Geometry.h"
 
 namespace {
 
+// A generated board and the colours its figures were painted in.
 struct Board {
+    Game game;
     std::vector<int> colours;
+    TFigure& Entry(int index) { return game.FigureTable[index]; }
 };
 
-Board GenerateRecorded(uint32_t seed) {
-    Board b;
+std::unique_ptr<Board> GenerateRecorded(uint32_t seed) {
+    auto b = std::make_unique<Board>();
     BoardHooks hooks;
-    hooks.placed = [&](const TFigure&, int white) { b.colours.push_back(white); };
-    GenerateBoard(hooks, seed);
+    hooks.placed = [&](const TFigure&, int white) { b->colours.push_back(white); };
+    b->game.GenerateBoard(hooks, seed);
     return b;
 }
 
@@ -39,25 +43,30 @@ struct Fault {
 };
 
 const Fault faults[] = {
-    {"an entry missing", [](Board&) { --FigureCount; }, "103 entries"},
-    {"a wall turned figure", [](Board&) { FigureTable[2].Sides = 4; }, "entry 2 is no wall"},
-    {"a number twice", [](Board&) { FigureTable[40].Number = FigureTable[41].Number; },
+    {"an entry missing", [](Board& b) { --b.game.FigureCount; }, "103 entries"},
+    {"a wall turned figure", [](Board& b) { b.Entry(2).Sides = 4; }, "entry 2 is no wall"},
+    {"a number twice", [](Board& b) { b.Entry(40).Number = b.Entry(41).Number; },
      "on entries 40 and 41"},
-    {"a number out of range", [](Board&) { FigureTable[7].Number = 101; },
-     "entry 7 has number 101"},
-    {"a radius that grows", [](Board&) { FigureTable[60].Radius = FigureTable[59].Radius + 1; },
+    {"a number out of range", [](Board& b) { b.Entry(7).Number = 101; }, "entry 7 has number 101"},
+    {"a radius that grows", [](Board& b) { b.Entry(60).Radius = b.Entry(59).Radius + 1; },
      "radius grows"},
+    {"a first radius above the starting one",
+     [](Board& b) {
+         for (int i = WallCount; i < b.game.FigureCount; ++i)
+             b.Entry(i).Radius = StartingRadius + 1;
+     },
+     "first radius 101"},
     {"two colours alike", [](Board& b) { b.colours[30] = b.colours[29]; },
      "do not alternate at entry 34"},
     {"a figure on another",
-     [](Board&) { MoveTo(FigureTable[90], FigureTable[8].CenterX, FigureTable[8].CenterY); },
+     [](Board& b) { MoveTo(b.Entry(90), b.Entry(8).CenterX, b.Entry(8).CenterY); },
      "entry 90 overlaps entry 8"},
-    {"a figure in the left wall", [](Board&) { MoveTo(FigureTable[103], 0, 200); },
+    {"a figure in the left wall", [](Board& b) { MoveTo(b.Entry(103), 0, 200); },
      "entry 103 overlaps wall 0"},
     // A circle of radius 0 overlaps nothing and contains no point.
     {"a figure no click finds",
-     [](Board&) {
-         TFigure& f = FigureTable[103];
+     [](Board& b) {
+         TFigure& f = b.Entry(103);
          f.Radius = 0;
          f.Sides = 0;
          f.Outline[0] = CenterOf(f);
@@ -68,18 +77,19 @@ const Fault faults[] = {
 }  // namespace
 
 TEST(CheckTable, SoundBoardsPass) {
+    Game game;
     for (uint32_t seed : {1u, 2u, 3u, 1765000000u}) {
-        const Board b = GenerateRecorded(seed);
-        EXPECT_EQ(CheckTable(b.colours), "") << "seed " << seed;
-        EXPECT_EQ(CheckBoard(seed), "") << "seed " << seed;
+        const auto b = GenerateRecorded(seed);
+        EXPECT_EQ(CheckTable(b->game, b->colours), "") << "seed " << seed;
+        EXPECT_EQ(CheckBoard(game, seed), "") << "seed " << seed;
     }
 }
 
 TEST(CheckTable, EachFaultIsNamed) {
     for (const Fault& f : faults) {
-        Board b = GenerateRecorded(1);
-        f.breakIt(b);
-        const std::string line = CheckTable(b.colours);
+        const auto b = GenerateRecorded(1);
+        f.breakIt(*b);
+        const std::string line = CheckTable(b->game, b->colours);
         EXPECT_NE(line.find(f.expected), std::string::npos) << f.what << ": got \"" << line << '"';
         EXPECT_EQ(line.find('\n'), std::string::npos) << f.what;
     }

@@ -40,7 +40,7 @@ TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
     const Text texts[] = {
         {box.Label5, {56, 0}, "FreeSoftware", 12},
         {box.Label4, {56, 16}, "Pazuno", 16},
-        {box.Label1, {56, 32}, "Version 0.4", 12},
+        {box.Label1, {56, 32}, "Version " PAZUNO_VERSION, 12},  // project(VERSION)
     };
     for (const Text& t : texts) {
         EXPECT_EQ(t.label->text(), QString::fromUtf8(t.text));

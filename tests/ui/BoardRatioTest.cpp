@@ -15,12 +15,10 @@
 #include <memory>
 
 #include "BoardImages.h"
-#include "Figure.h"
-#include "Generate.h"
+#include "Game.h"
 #include "ModelFixture.h"
 #include "PaintedBoard.h"
 #include "Painter.h"
-#include "Play.h"
 #include "Recorders.h"
 #include "TImage.h"
 #include "Unit1.h"
@@ -43,7 +41,6 @@ int LastDevicePixel(int b, qreal ratio) { return FirstDevicePixel(b + 1, ratio) 
 class BoardOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetModel();
         form = MakeGameWindow(sound, shell, Seed);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -76,8 +73,8 @@ class BoardOnScreen : public ::testing::Test {
         const qreal ratio = Ratio();
         for (int number = from; number <= to; ++number) {
             int index = WallCount;
-            while (FigureTable[index].Number != number) ++index;
-            const TPoint start = ClickPointOf(index);
+            while (form->game.FigureTable[index].Number != number) ++index;
+            const TPoint start = ClickPointOf(form->game, index);
             const QRgb colour =
                 figures.pixel(FirstDevicePixel(start.x, ratio), FirstDevicePixel(start.y, ratio));
             const QPoint steps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
@@ -87,7 +84,7 @@ class BoardOnScreen : public ::testing::Test {
                 QPoint rim(start.x, start.y);
                 const auto inFigure = [&](QPoint p) {
                     return p.x() >= 0 && p.y() >= 0 && p.x() < BoardWidth && p.y() < BoardHeight &&
-                           FigureAt({p.x(), p.y()}) == index;
+                           form->game.FigureAt({p.x(), p.y()}) == index;
                 };
                 while (inFigure(rim + step)) rim += step;
                 const QPoint device(step.x() > 0 ? LastDevicePixel(rim.x(), ratio)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "Application.h"
@@ -39,7 +40,6 @@ void ReadAndConfirmBox(BoxSeen& seen) {
 }  // namespace
 
 TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
-    FigureCount = 0;
     SoundLog sound;
     bool failing = true;
     sound.onPlay = [&](const std::string&) {
@@ -52,8 +52,8 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
     form->N2->trigger();
     auto click = [&](int number) {
         int index = WallCount;
-        while (FigureTable[index].Number != number) ++index;
-        const TPoint p = ClickPointOf(index);
+        while (form->game.FigureTable[index].Number != number) ++index;
+        const TPoint p = ClickPointOf(form->game, index);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
                           form->Image1->mapTo(form.get(), QPoint(p.x, p.y)));
     };
@@ -75,7 +75,6 @@ TEST(ErrorBoxTest, ExceptionInClickHandlerIsShownAndPlayGoesOn) {
 // Menu commands that fail part way: the box shows the message, and the game is still
 // there to go on with.
 TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
-    FigureCount = 0;
     SoundLog sound;
     bool soundFails = false;
     sound.onPlay = [&](const std::string&) {
@@ -117,7 +116,7 @@ TEST(ErrorBoxTest, ExceptionInMenuCommandIsShownAndTheGameGoesOn) {
     // Start works once the clock answers again.
     form->N2->trigger();
     EXPECT_EQ(form->Label2->text(), QStringLiteral("1番をクリック！    "));
-    EXPECT_EQ(FigureCount, WallCount + FiguresPerBoard);
+    EXPECT_EQ(form->game.FigureCount, WallCount + FiguresPerBoard);
 }
 
 // A failing paint cannot open a box in the middle of painting: the box follows the paint,
@@ -162,12 +161,24 @@ TEST(ErrorBoxTest, ExceptionInPaintingIsShownOnceThePaintIsOver) {
 }
 
 TEST(ErrorBoxTest, FailedStartIsShownAndEndsWithFailure) {
-    BoxSeen seen;
-    ReadAndConfirmBox(seen);
-    const int code = RunGuarded([]() -> int { throw std::runtime_error("no window"); });
-    EXPECT_NE(code, 0);
-    EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, QStringLiteral("Pazuno"));
-    EXPECT_EQ(seen.text, QStringLiteral("no window"));
+    // Whatever start-up throws, a standard exception or anything else.
+    struct Case {
+        const char* what;
+        std::function<int()> body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a standard exception", []() -> int { throw std::runtime_error("no window"); },
+         "no window"},
+        {"an int", []() -> int { throw 7; }, "Unknown exception"},
+    };
+    for (const Case& c : cases) {
+        BoxSeen seen;
+        ReadAndConfirmBox(seen);
+        EXPECT_EQ(RunGuarded(c.body), 1) << c.what;
+        EXPECT_TRUE(seen.shown) << c.what;
+        EXPECT_EQ(seen.caption, QStringLiteral("Pazuno")) << c.what;
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.text)) << c.what;
+    }
     EXPECT_EQ(RunGuarded([] { return 0; }), 0);
 }

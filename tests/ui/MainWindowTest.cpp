@@ -23,6 +23,7 @@
 #include "TextFont.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ class PaintLog : public QObject {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetModel();
-        Open();
-    }
+    void SetUp() override { Open(); }
 
     void Open() {
         form.reset();
@@ -69,10 +67,11 @@ class MainWindowTest : public ::testing::Test {
     // Start through the menu command; then find a point inside each numbered figure.
     void Start() {
         form->N2->trigger();
-        for (int i = WallCount; i < FigureCount; ++i) {
-            const TPoint p = ClickPointOf(i);
-            ASSERT_GE(p.x, 0) << "figure " << FigureTable[i].Number << " cannot be clicked";
-            pointOf[FigureTable[i].Number] = QPoint(p.x, p.y);
+        const Game& game = form->game;
+        for (int i = WallCount; i < game.FigureCount; ++i) {
+            const TPoint p = ClickPointOf(game, i);
+            ASSERT_GE(p.x, 0) << "figure " << game.FigureTable[i].Number << " cannot be clicked";
+            pointOf[game.FigureTable[i].Number] = QPoint(p.x, p.y);
         }
     }
 
@@ -180,7 +179,7 @@ TEST_F(MainWindowTest, StartCountsDownWhileTheBoardFillsAndThenAsksForOne) {
     EXPECT_EQ(Status(), "1番をクリック！    ");
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(StartOffered());
-    EXPECT_EQ(NextNumber, 1);
+    EXPECT_EQ(form->game.NextNumber, 1);
     // The control shows its bitmap unscaled from its top-left corner.
     EXPECT_EQ(form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32),
               form->Image1->Canvas().Image().convertToFormat(QImage::Format_RGB32));
@@ -252,11 +251,11 @@ TEST_F(MainWindowTest, ClicksThatChangeNothingMakeNoSound) {
     QPoint field(-1, -1);
     for (int y = 0; y < BoardHeight && field.x() < 0; ++y)
         for (int x = 0; x < BoardWidth && field.x() < 0; ++x)
-            if (FigureAt({x, y}) == NoFigure) field = QPoint(x, y);
+            if (form->game.FigureAt({x, y}) == NoFigure) field = QPoint(x, y);
     ClickBoard(field);
     EXPECT_TRUE(sound.played.empty());
     EXPECT_EQ(Status(), "1番をクリック！    ");
-    EXPECT_EQ(NextNumber, 1);
+    EXPECT_EQ(form->game.NextNumber, 1);
 }
 
 TEST_F(MainWindowTest, ElapsedTimeFollowsTicksAndOutlivesTheGame) {
@@ -274,24 +273,28 @@ TEST_F(MainWindowTest, ElapsedTimeFollowsTicksAndOutlivesTheGame) {
 }
 
 TEST_F(MainWindowTest, SecondsTickOnTheSecondFromTheFullBoard) {
-    // When each tick came, counted from the moment Start returned with the board full (a
-    // hair after the timer was started), and what the time label showed then.
+    // When each tick came, counted from the moment Start returned with the board full, and
+    // what the time label showed then.
     QElapsedTimer sinceFull;
     std::vector<std::pair<double, std::string>> ticks;
     QObject::connect(form->Timer1, &QTimer::timeout, form.get(),
                      [&] { ticks.emplace_back(sinceFull.nsecsElapsed() / 1e6, Elapsed()); });
     form->N2->trigger();
     sinceFull.start();
+    // Start went on for a while after starting the timer, however long a busy machine made
+    // that: the timer's own start lies that far back. Its remaining time is read after the
+    // clock above was started and is cut to whole milliseconds, both of which can only
+    // place the start earlier, so the bound below never counts a tick on time as early.
+    const double timerStart = form->Timer1->remainingTime() - form->Timer1->interval();
     constexpr int Ticks = 3;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= Ticks; }, (Ticks + 2) * 1000));
     for (int k = 1; k <= Ticks; ++k) {
         const auto& [ms, text] = ticks[k - 1];
         EXPECT_EQ(text, std::to_string(k) + "秒 経過");
-        // Never early (a coarse timer may fire up to 50 ms before the second; the few
-        // milliseconds allowed are the time Start takes after starting the timer); a busy
-        // machine may make it late, but not by half a second.
-        EXPECT_GE(ms, k * 1000.0 - 5.0) << "tick " << k;
-        EXPECT_LT(ms, k * 1000.0 + 500.0) << "tick " << k;
+        // Never early, counted from the timer's start (a coarse timer may fire up to 50 ms
+        // before the second); a busy machine may make it late, but not by half a second.
+        EXPECT_GE(ms, timerStart + k * 1000.0) << "tick " << k;
+        EXPECT_LT(ms, timerStart + k * 1000.0 + 500.0) << "tick " << k;
     }
 }
 
@@ -324,7 +327,7 @@ TEST_F(MainWindowTest, EveryTextIsSeenWhole) {
         expectWhole(form->Label2);
     }
     for (int seconds : {1, 9, 59, 99, 999, 9999, 99999}) {
-        ElapsedSeconds = seconds - 1;
+        form->game.ElapsedSeconds = seconds - 1;
         form->Timer1Timer();
         ASSERT_EQ(Elapsed(), std::to_string(seconds) + "秒 経過");
         expectWhole(form->Label3);

@@ -35,8 +35,8 @@ int main(int argc, char* argv[]) {
     form.N2->trigger();
     for (int number = 1; number <= clicks; ++number) {
         int index = WallCount;
-        while (FigureTable[index].Number != number) ++index;
-        const TPoint p = ClickPointOf(index);
+        while (form.game.FigureTable[index].Number != number) ++index;
+        const TPoint p = ClickPointOf(form.game, index);
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                           form.Image1->mapTo(&form, QPoint(p.x, p.y)));
     }

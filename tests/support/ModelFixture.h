@@ -1,29 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Shared helpers for model tests: the table is global, so every test starts from a
-// clean one, and a few ways to make figures by hand.
+// Shared helpers for the tests: ways to make figures and tables by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <initializer_list>
+#include <vector>
 
+#include "BoardCheck.h"
 #include "Figure.h"
+#include "Game.h"
 #include "Geometry.h"
-#include "Play.h"
 
-// The model's state lives for the whole run; each test starts as the program does, with
-// a zeroed table, no board and no game yet.
-inline void ResetModel() {
-    std::memset(FigureTable, 0, sizeof FigureTable);
-    FigureCount = 0;
-    NextNumber = 0;
-    LastHitIndex = -1;
-    ElapsedSeconds = 0;
-}
-
-class ModelTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetModel(); }
+// Each test gets a game of its own, as the program has at start: a zeroed table, no board
+// and no game yet. gtest makes the fixture anew for every test.
+class GameTest : public ::testing::Test {
+  protected:
+    Game game;
 };
 
 inline TFigure Circle(int cx, int cy, int radius, int number = 1) {
@@ -33,7 +26,7 @@ inline TFigure Circle(int cx, int cy, int radius, int number = 1) {
     f.Sides = 0;
     f.CenterX = cx;
     f.CenterY = cy;
-    BuildOutline(f);
+    BuildOutlineRotated(f, 0);  // a circle keeps its centre and draws no rotation
     return f;
 }
 
@@ -65,9 +58,18 @@ inline TFigure Rect(int left, int top, int width, int height) {
 
 inline TFigure Box(int left, int top, int size) { return Rect(left, top, size, size); }
 
-inline TFigure Wall(int index) {
-    SetWalls();
-    return FigureTable[index];
+inline TFigure Wall(int index) { return WallFigure(index); }
+
+// The walls, then `figures` from entry 4 in order: a board in progress made by hand.
+inline std::vector<TFigure> WithWalls(std::vector<TFigure> figures) {
+    for (int i = WallCount - 1; i >= 0; --i) figures.insert(figures.begin(), WallFigure(i));
+    return figures;
+}
+
+// The game's table becomes `table`, entry for entry.
+inline void SetTable(Game& game, const std::vector<TFigure>& table) {
+    game.FigureCount = 0;
+    for (const TFigure& f : table) game.FigureTable[game.FigureCount++] = f;
 }
 
 // The seed whose next Random15() returns r (with the low 16 bits of the new state 0):
@@ -76,16 +78,4 @@ inline uint32_t SeedForNextDraw(int r) {
     uint32_t inverse = 1;  // Newton's iteration for 22695477^-1 mod 2^32
     for (int i = 0; i < 5; ++i) inverse *= 2u - 22695477u * inverse;
     return ((static_cast<uint32_t>(r) << 16) - 1u) * inverse;
-}
-
-// A point that clicks figure `index` of the table: its centre when that works, else the
-// first point of its bounding box that FigureAt resolves to it; {-1, -1} when none does.
-inline TPoint ClickPointOf(int index) {
-    const TFigure& f = FigureTable[index];
-    if (FigureAt(CenterOf(f)) == index) return CenterOf(f);
-    for (int y = f.CenterY - f.Radius; y <= f.CenterY + f.Radius; ++y)
-        for (int x = f.CenterX - f.Radius; x <= f.CenterX + f.Radius; ++x)
-            if (x >= 0 && y >= 0 && x < BoardWidth && y < BoardHeight && FigureAt({x, y}) == index)
-                return {x, y};
-    return {-1, -1};
 }

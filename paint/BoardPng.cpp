@@ -10,7 +10,7 @@
 
 #include "BoardImages.h"
 #include "Fonts.h"
-#include "Generate.h"
+#include "Game.h"
 #include "Painter.h"
 
 bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, double scale) {
@@ -23,6 +23,12 @@ bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, d
     // there is none, as under cron, ssh or a build. Nothing of the picture lives there: a
     // private folder, gone with this call (after the application), stands in for it.
     std::unique_ptr<QTemporaryDir> runtimeDir;
+    // The application keeps argc and argv for its lifetime, which ends with this call.
+    int argc = 3;
+    char name[] = "pazuno-board";
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    char* argv[] = {name, platformOption, platform, nullptr};
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -30,18 +36,14 @@ bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, d
             if (runtimeDir->isValid())
                 qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
         }
-        static int argc = 3;
-        static char name[] = "pazuno-board";
-        static char platformOption[] = "-platform";
-        static char platform[] = "offscreen";
-        static char* argv[] = {name, platformOption, platform, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     InstallFontSubstitutes();
 
     BoardImages images(scale);
     BoardSurfaces surfaces = images.Surfaces();
-    GenerateBoard(PaintingHooks(surfaces, {}), seed);
+    const auto game = std::make_unique<Game>();
+    game->GenerateBoard(PaintingHooks(surfaces, {}), seed);
 
     QImageWriter writer(QString::fromStdString(path), "png");
     const bool written = writer.write(images.Image1.Image());

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "BoardImages.h"
-#include "Generate.h"
+#include "Game.h"
 #include "Painter.h"
 
 // A board of `seed` as the window paints it, at `ratio`, with the board as it stood just
-// before the numbers were composed into it.
+// before the numbers were composed into it, and the game whose table it shows.
 struct PaintedBoard {
     BoardImages images;
     QImage beforeComposing;
+    Game game;
     PaintedBoard(uint32_t seed, qreal ratio) : images(ratio) {
         BoardSurfaces surfaces = images.Surfaces();
         BoardHooks hooks = PaintingHooks(surfaces, {});
@@ -22,6 +23,6 @@ struct PaintedBoard {
             beforeComposing = images.Image1.Image().copy();
             compose();
         };
-        GenerateBoard(hooks, seed);
+        game.GenerateBoard(hooks, seed);
     }
 };

@@ -269,9 +269,10 @@ TEST(PaintingHooks, RepaintedAreasShowEveryPixelTheHooksChanged) {
                               << " leaves changed pixels unshown";
         });
         // Two Starts: the second clears a full board, which its first repaint must show.
+        Game game;
         for (uint32_t seed : {1u, 2u}) {
             areas.clear();
-            GenerateBoard(hooks, seed);
+            game.GenerateBoard(hooks, seed);
             ASSERT_EQ(areas.size(), 101u);
             EXPECT_EQ(areas.front(), whole) << "the cleared field appears with the first figure";
             EXPECT_EQ(areas.back(), whole) << "the composed numbers";
@@ -347,8 +348,8 @@ TEST(BoardPainting, PicturesOfSeedOneKeepShapesColoursAndWhereTheDigitsStand) {
         QImage cells(painted.size(), QImage::Format_Grayscale8);
         cells.fill(0);
         std::vector<QRect> labelCells;
-        for (int i = WallCount; i < FigureCount; ++i) {
-            const TFigure& figure = FigureTable[i];
+        for (int i = WallCount; i < board.game.FigureCount; ++i) {
+            const TFigure& figure = board.game.FigureTable[i];
             // Seed 1 starts black, and the colours alternate.
             QImageCanvas& mask = (i - WallCount) % 2 ? imoji : nmoji;
             labelCells.push_back(DeviceRect(LabelCell(mask, figure), ratio));
@@ -366,7 +367,7 @@ TEST(BoardPainting, PicturesOfSeedOneKeepShapesColoursAndWhereTheDigitsStand) {
             const QRect cell = labelCells[n];
             const Ink want = InkBetween(committed, board.beforeComposing, cell);
             const Ink got = InkBetween(painted, board.beforeComposing, cell);
-            const TFigure& figure = FigureTable[WallCount + n];
+            const TFigure& figure = board.game.FigureTable[WallCount + n];
             const auto where = [&] {
                 return std::string(picture.file) + ", number " + std::to_string(figure.Number);
             };

@@ -67,10 +67,13 @@ case "${1:-}" in
     ;;
   debian13)
     install_missing "${PACKAGES_HOST[@]}"
+    # Making a root and mounting inside it take root's rights.
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     start=$SECONDS
-    tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
     made=$SECONDS
-    tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
+    "${as_root[@]}" tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
     echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
     ;;
   test)

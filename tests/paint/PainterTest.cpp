@@ -9,6 +9,7 @@
 
 #include "Game.h"
 #include "Geometry.h"
+#include "ModelFixture.h"
 #include "Painter.h"
 #include "RecordingCanvas.h"
 
@@ -17,14 +18,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 TFigure MakeFigure(int number, int radius, int sides, int x, int y) {
-    TFigure figure{};
-    figure.Number = number;
-    figure.Radius = radius;
-    figure.Sides = sides;
-    figure.CenterX = x;
-    figure.CenterY = y;
-    BuildOutlineRotated(figure, 10);
-    return figure;
+    return Polygon(sides, x, y, radius, 10, number);
 }
 
 std::string PolygonCall(const TFigure& figure) {

@@ -25,6 +25,19 @@ QFont GothicFont(int pixelHeight) {
     return font;
 }
 
-QFont WhiteDigitFont() { return GothicFont(12); }
+namespace {
 
-QFont BlackDigitFont() { return QGuiApplication::font(); }
+// Light hinting, asked for rather than left to the platform: it is what fontconfig gives
+// by default, and what the committed pictures show, but Qt falls back to no hinting where
+// it scales a window itself (Wayland at 200 % on Qt 6.8), and the digits would come out a
+// pixel different there from the board tool's.
+QFont Hinted(QFont font) {
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    return font;
+}
+
+}  // namespace
+
+QFont WhiteDigitFont() { return Hinted(GothicFont(12)); }
+
+QFont BlackDigitFont() { return Hinted(QGuiApplication::font()); }

@@ -151,9 +151,19 @@ play_game() {
   echo "おめでとう！！！！！ seen whole"
   check_text_inside "end-$scale.png" "$TIME_Y" "final time"
 
-  # Alt+F4 on the active window: openbox asks it to close, as its close button would.
-  xdotool windowactivate --sync "$window" key alt+F4
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  # Alt+F4 on the active window: openbox asks it to close, as its close button would. On a
+  # busy machine the keys may reach the window manager before it has made the window
+  # active, and nothing is closed; then they are sent again. A window gone from the screen
+  # with its process still there is a game that hangs on its way out.
+  local tries
+  for tries in 1 2 3; do
+    xdotool windowactivate --sync "$window" key alt+F4
+    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null || break
+    xdotool getwindowname "$window" >/dev/null 2>&1 ||
+      fail "the window closed but the game did not end"
+    echo "the window is still open after Alt+F4 ($tries)"
+  done
   kill -0 "$game_pid" 2>/dev/null && fail "the game did not close"
   wait "$game_pid"
   local status=$?

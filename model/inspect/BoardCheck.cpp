@@ -85,7 +85,8 @@ std::string CheckTable(const Game& game, const std::vector<int>& colours) {
     for (const std::string& fault :
          {CheckCount(game), CheckNumbers(game), CheckRadii(game), CheckColours(colours)})
         if (!fault.empty()) return fault;
-    // The costlier checks only on a table whose shape is right.
+    // Overlaps and clicks cost a pass over every pair of figures and every pixel of each;
+    // they are asked only of a table whose count, numbers and sizes already hold.
     std::string fault = CheckOverlaps(game);
     return fault.empty() ? CheckClicks(game) : fault;
 }

@@ -2,6 +2,8 @@
 #include "BoardDump.h"
 
 namespace {
+// A circle keeps only its centre, a wall its edge, a polygon its vertices and the closing
+// copy of the first.
 int PointsInUse(const TFigure& f) {
     if (f.Sides == 0) return 1;
     if (f.Sides == 1) return 2;

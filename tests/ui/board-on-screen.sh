@@ -127,6 +127,29 @@ board_difference() { # shot, seed
   echo "$diff"
 }
 
+# After スタート was chosen in second FIRST: waits until play has begun (the first second is
+# shown) over up to TRIES screenshots 0.3 s apart, checks the board's colours and the first
+# target, finds the seed among the seconds since FIRST, and writes that seed's clicks and
+# circle edges. Sets `seed`. The tests define shot FILE, which grabs the window.
+read_started_board() { # start shot, seen board, first second, tries, edge file, click file
+  local full= last
+  for _ in $(seq "$4"); do
+    sleep 0.3
+    shot "$1" || continue
+    [ -n "$(ink_runs "$1" "$TIME_Y")" ] && full=1 && break
+  done
+  last=$(date +%s)
+  [ -n "$full" ] || fail "play did not begin (see $work/$1)"
+  check_board_colours "$1"
+  check_text_inside "$1" "$STATUS_Y" "first number asked"
+  crop_board "$1" "$2"
+  seed=$(find_seed "$2" "$3" "$last") ||
+    fail "the board on the screen is none of seeds $3..$last (see $work/$2)"
+  echo "seed $seed"
+  clicks_in_order "$seed" "$5" >"$6"
+  [ "$(wc -l <"$6")" -eq 100 ] || fail "the board of seed $seed has not 100 figures"
+}
+
 # --- clicks ---------------------------------------------------------------------------------
 # The clicks that play a board through, one "x y" a line in board pixels, in order of the
 # numbers 1 to 100. Most go to a figure's centre (it lies inside; figures are convex and

@@ -114,30 +114,13 @@ play_game() {
   # below the bar.
   xdotool mousemove --window "$window" "$(dev 25)" "$(dev 8)" click 1
   sleep 0.5
-  local first last
+  local first
   first=$(date +%s)
   xdotool mousemove --window "$window" "$(dev 55)" "$(dev 28)" click 1
 
-  # The board is full and play has begun once the first second is shown.
-  local full=
-  for _ in $(seq 40); do
-    sleep 0.3
-    shot "start-$scale.png" || continue
-    [ -n "$(ink_runs "start-$scale.png" "$TIME_Y")" ] && full=1 && break
-  done
-  last=$(date +%s)
-  [ -n "$full" ] || fail "play did not begin (see $work/start-$scale.png)"
-  check_board_colours "start-$scale.png"
-  check_text_inside "start-$scale.png" "$STATUS_Y" "first number asked"
-
-  crop_board "start-$scale.png" "seen-$scale.png"
   local seed
-  seed=$(find_seed "seen-$scale.png" "$first" "$last") ||
-    fail "the board on the screen is none of seeds $first..$last (see $work/seen-$scale.png)"
-  echo "seed $seed"
-
-  clicks_in_order "$seed" "edges-$scale.txt" >"clicks-$scale.txt"
-  [ "$(wc -l <"clicks-$scale.txt")" -eq 100 ] || fail "the board of seed $seed has not 100 figures"
+  read_started_board "start-$scale.png" "seen-$scale.png" "$first" 40 \
+    "edges-$scale.txt" "clicks-$scale.txt"
   check_edges_seen "start-$scale.png" "edges-$scale.txt"
   play_clicks "clicks-$scale.txt"
 

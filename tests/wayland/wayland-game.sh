@@ -172,7 +172,7 @@ close_game() {
 # "スタート" the first item of its menu, just below the bar.
 seed=
 start_board() { # name for the screenshots
-  local name=$1 first last full='' open='' steady=''
+  local name=$1 first open='' steady=''
   # The window as drawn: the same in two screenshots in a row.
   shot "$name-menu-closed.png" || fail "no screenshot"
   for _ in $(seq 100); do
@@ -198,22 +198,8 @@ start_board() { # name for the screenshots
   first=$(date +%s)
   pointer move "$(at 55 28)"
   pointer click
-  # The board is full and play has begun once the first second is shown.
-  for _ in $(seq 200); do
-    sleep 0.3
-    shot "$name-start.png" || continue
-    [ -n "$(ink_runs "$name-start.png" "$TIME_Y")" ] && full=1 && break
-  done
-  last=$(date +%s)
-  [ -n "$full" ] || fail "play did not begin (see $work/$name-start.png)"
-  check_board_colours "$name-start.png"
-  check_text_inside "$name-start.png" "$STATUS_Y" "first number asked"
-  crop_board "$name-start.png" "$name-seen.png"
-  seed=$(find_seed "$name-seen.png" "$first" "$last") ||
-    fail "the board on the screen is none of seeds $first..$last (see $work/$name-seen.png)"
-  echo "seed $seed"
-  clicks_in_order "$seed" "$name-edges.txt" >"$name-clicks.txt"
-  [ "$(wc -l <"$name-clicks.txt")" -eq 100 ] || fail "the board of seed $seed has not 100 figures"
+  read_started_board "$name-start.png" "$name-seen.png" "$first" 200 \
+    "$name-edges.txt" "$name-clicks.txt"
   expect_board "$name-start.png"
 }
 

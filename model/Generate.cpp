@@ -14,7 +14,7 @@ namespace {
 // fills and the index it keeps of that table, gone when the search is over.
 class Search {
   public:
-    Search(Game& game, OutlineTables& outlines) : game(game), outlines(outlines), index(game) {}
+    Search(Game& game, OutlineTables& outlines) : index(game), game(game), outlines(outlines) {}
     // PlaceFigure; answers how many candidates it tried.
     uint64_t Place(int number, int& radius, int& white, const BoardHooks& hooks);
 
@@ -22,9 +22,12 @@ class Search {
     void ScanForPlace(TFigure& candidate) const;
     void Store(const TFigure& candidate, int& white, const BoardHooks& hooks);
 
+    // First, so that the search and its index share an address: at an offset the loop kept
+    // one more pointer and spilled the hint (callgrind, 200 boards: 0.24 % more than with
+    // the index inside the search's own code; first, 0.01 %).
+    SearchIndex index;
     Game& game;
     OutlineTables& outlines;
-    SearchIndex index;
 };
 
 uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {

@@ -34,7 +34,8 @@ class SearchIndex {
     int AskFirst(TPoint centre) const {
         return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint;
     }
-    // Does any table entry overlap the candidate? `first` is AskFirst of its centre.
+    // Does any table entry overlap the candidate? `first` names the entry to ask first:
+    // AskFirst of its centre answers soonest, any entry gives the same answer.
     bool OverlapsTable(const TFigure& candidate, int first) const {
         if (first < game.FigureCount && FiguresOverlap(candidate, game.FigureTable[first]))
             return true;

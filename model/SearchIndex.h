@@ -34,8 +34,8 @@ class SearchIndex {
     int AskFirst(TPoint centre) const {
         return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint;
     }
-    // Does any table entry overlap the candidate? `first` names the entry to ask first:
-    // AskFirst of its centre answers soonest, any entry gives the same answer.
+    // Does any table entry overlap the candidate? `first` (0 or more) names the entry to ask
+    // first: AskFirst of its centre answers soonest, any other gives the same answer.
     bool OverlapsTable(const TFigure& candidate, int first) const {
         if (first < game.FigureCount && FiguresOverlap(candidate, game.FigureTable[first]))
             return true;

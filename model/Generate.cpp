@@ -1,318 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "Generate.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
-#include <vector>
 
 #include "Game.h"
 #include "Geometry.h"
-#include "Overlap.h"
+#include "SearchIndex.h"
 
 namespace {
 
-// --- Where to look ----------------------------------------------------------------------
-//
-// A candidate is rejected as soon as one table entry overlaps it; which one, and in what
-// order the entries are asked, changes nothing but the time it takes. Most candidates fall
-// inside a figure already placed, or so close to one that they overlap it, so every board
-// pixel remembers the entry to ask first: the figure that covers it, or else the one whose
-// rim lies nearest, within a candidate's reach. Only when that entry says no are the others
-// asked, newest first (small figures, in the gaps where candidates still fall; the walls,
-// first in the table, last), each skipped when its reach and the candidate's are apart.
-
-constexpr uint8_t NoHint = 0xFF;
-// Hints name entries 0..254; a hand-made table may hold more, which are simply not hinted.
-constexpr int HintedEntries = NoHint;
-// How far around a figure pixels may ask it first: beyond that the other entries are asked
-// in turn anyway, and a wider ring costs more to draw than it saves.
-constexpr int MaxHalo = 20;
-constexpr int MaxHintRadius = 100;
-
-// Around a figure of radius r, how far each pixel of the square of side 2 (r + MaxHalo) + 1
-// centred on it lies outside its circumscribed circle, in whole pixels and at least 1 (the
-// pixels inside the figure get 0 from its outline); UINT8_MAX beyond the halo. The same for
-// every figure of that radius.
-struct Ring {
-    int outer = 0;
-    std::vector<uint8_t> gaps;  // row by row
-};
-
-// Every radius a hint is drawn for, made whole by the first search and never changed
-// after: 2.3 MB, the truncated distances taken once from one quarter-plane.
-struct RingTable {
-    Ring of[MaxHintRadius + 1];
-    RingTable();
-};
-
-RingTable::RingTable() {
-    constexpr int Reach = MaxHintRadius + MaxHalo;
-    std::vector<uint8_t> distance(static_cast<size_t>((Reach + 1) * (Reach + 1)));
-    for (int dy = 0; dy <= Reach; ++dy)
-        for (int dx = 0; dx <= Reach; ++dx)
-            distance[static_cast<size_t>(dy * (Reach + 1) + dx)] = static_cast<uint8_t>(
-                std::min(255, static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)))));
-    for (int radius = 0; radius <= MaxHintRadius; ++radius) {
-        Ring& ring = of[radius];
-        ring.outer = radius + MaxHalo;
-        const int side = 2 * ring.outer + 1;
-        ring.gaps.resize(static_cast<size_t>(side * side));
-        for (int dy = -ring.outer; dy <= ring.outer; ++dy)
-            for (int dx = -ring.outer; dx <= ring.outer; ++dx) {
-                const int d =
-                    distance[static_cast<size_t>(std::abs(dy) * (Reach + 1) + std::abs(dx))];
-                const int g = d < ring.outer ? std::max(1, d - radius + 1) : UINT8_MAX;
-                ring.gaps[static_cast<size_t>((dy + ring.outer) * side + dx + ring.outer)] =
-                    static_cast<uint8_t>(g);
-            }
-    }
-}
-
-const Ring& RingOf(int radius) {
-    static const RingTable table;
-    return table.of[radius];
-}
-
-// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
-// Blocks of 16 pixels, which the compiler turns into vector instructions: a ring holds
-// thousands of pixels.
-void TakeNearer16(const uint8_t* __restrict gaps, uint8_t* __restrict gap, uint8_t* __restrict hint,
-                  uint8_t index) {
-    for (int x = 0; x < 16; ++x) {
-        const uint8_t nearer = gaps[x] < gap[x] ? 0xFF : 0;
-        gap[x] = gaps[x] < gap[x] ? gaps[x] : gap[x];
-        hint[x] = static_cast<uint8_t>((index & nearer) | (hint[x] & ~nearer));
-    }
-}
-
-void TakeNearer(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, int count, uint8_t index) {
-    int x = 0;
-    for (; x + 16 <= count; x += 16) TakeNearer16(gaps + x, gap + x, hint + x, index);
-    for (; x < count; ++x)
-        if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
-}
-
-// The pixels of row y within distance `radius` of (cx, cy), clipped to the board.
-bool DiscRow(int cx, int cy, int radius, int y, int& left, int& right) {
-    const int dy = y - cy;
-    if (radius < 0 || dy * dy > radius * radius) return false;
-    const int w = static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
-    left = cx - w < 0 ? 0 : cx - w;
-    right = cx + w >= BoardWidth ? BoardWidth - 1 : cx + w;
-    return left <= right;
-}
-
-// The pixels of row y a pixel in from the edges of a convex outline, clipped to the board.
-bool PolygonRow(const TFigure& f, int y, int& left, int& right) {
-    double lo = BoardWidth, hi = -1;
-    for (int k = 0; k < f.Sides; ++k) {
-        const TPoint a = f.Outline[k], b = f.Outline[k + 1];
-        if (a.y == b.y || (y < a.y && y < b.y) || (y > a.y && y > b.y)) continue;
-        const double x = a.x + (b.x - a.x) * static_cast<double>(y - a.y) / (b.y - a.y);
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-    }
-    left = static_cast<int>(std::ceil(lo)) + 1;
-    right = static_cast<int>(std::floor(hi)) - 1;
-    left = left < 0 ? 0 : left;
-    right = right >= BoardWidth ? BoardWidth - 1 : right;
-    return left <= right;
-}
-
-// Centres that lose for certain, found without the outline or an overlap test: inside a
-// placed polygon every candidate overlaps it (its centre is inside: the centre test of
-// two polygons, or a circle's centre inside a polygon); strictly within a placed circle's
-// radius a circle candidate overlaps it (the distance is below that radius, so below the
-// sum of both). Late in a board most random centres fall there.
-constexpr uint8_t InPolygon = 1;
-constexpr uint8_t InCircle = 2;
-
-uint8_t LosingFor(const TFigure& candidate) {
-    return candidate.Sides == 0 ? InPolygon | InCircle : InPolygon;
-}
-
-bool InBoard(TPoint p) { return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y < BoardHeight; }
-
-// What one generation (or one PlaceFigure on a table filled by hand) knows about the
-// table it fills: made from the table when the search begins, kept up to date as figures
-// are stored, and gone when the search is over. 600 KB: on the heap, not the stack.
+// One generation, or one PlaceFigure on a table filled by hand: the game whose table it
+// fills and the index it keeps of that table, gone when the search is over.
 class Search {
   public:
-    Search(Game& game, OutlineTables& outlines) : game(game), outlines(outlines) { Survey(); }
-    // PlaceFigure over a table whose reaches and hints are up to date; answers how many
-    // candidates it tried.
+    Search(Game& game, OutlineTables& outlines) : index(game), game(game), outlines(outlines) {}
+    // PlaceFigure; answers how many candidates it tried.
     uint64_t Place(int number, int& radius, int& white, const BoardHooks& hooks);
 
   private:
-    void Survey();
-    void Hint(int index);
-    void HintWall(int index);
-    void MarkSureLoss(const TFigure& f);
-    int AskFirst(TPoint centre) const {
-        return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint;
-    }
-    bool OverlapsOthers(const TFigure& candidate, int first) const;
-    bool OverlapsTable(const TFigure& candidate, int first) const;
     void ScanForPlace(TFigure& candidate) const;
     void Store(const TFigure& candidate, int& white, const BoardHooks& hooks);
 
+    // First, so that the search and its index share an address: at an offset the loop kept
+    // one more pointer and spilled the hint (callgrind, 200 boards: 0.24 % more than with
+    // the index inside the search's own code; first, 0.01 %).
+    SearchIndex index;
     Game& game;
     OutlineTables& outlines;
-    // The reach of every table entry, kept beside the table.
-    Reach reaches[FigureCapacity];
-    uint8_t askFirst[BoardHeight][BoardWidth];
-    // Roughly how far the pixel lies outside the rim of the entry it asks first: 0 inside.
-    uint8_t gapToRim[BoardHeight][BoardWidth];
-    uint8_t sureLoss[BoardHeight][BoardWidth];
 };
-
-// Pixels inside the figure ask it first; pixels around it, up to MaxHalo beyond its
-// circumscribed circle, ask it first unless they lie nearer another figure's rim.
-void Search::Hint(int index) {
-    // Copies: the byte stores below may alias anything, and the figure and ring would be
-    // read from memory again on every row.
-    const TFigure f = game.FigureTable[index];
-    if (index >= HintedEntries || f.Sides == 1 || f.Radius <= 0 || f.Radius > MaxHintRadius) return;
-    const Ring& ring = RingOf(f.Radius);
-    const int outer = ring.outer;
-    const uint8_t* const ringGaps = ring.gaps.data();
-    const int side = 2 * outer + 1;
-    const int left = std::max(0, f.CenterX - outer);
-    const int right = std::min(BoardWidth - 1, f.CenterX + outer);
-    if (left > right) return;  // off the board
-    for (int y = std::max(0, f.CenterY - outer); y <= std::min(BoardHeight - 1, f.CenterY + outer);
-         ++y) {
-        const uint8_t* gaps =
-            ringGaps + static_cast<size_t>((y - f.CenterY + outer) * side + left - f.CenterX + outer);
-        TakeNearer(gaps, gapToRim[y] + left, askFirst[y] + left, right - left + 1,
-                   static_cast<uint8_t>(index));
-        int inLeft, inRight;
-        const bool inside = f.Sides == 0
-                                ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, inLeft, inRight)
-                                : PolygonRow(f, y, inLeft, inRight);
-        if (!inside) continue;
-        std::memset(askFirst[y] + inLeft, index, static_cast<size_t>(inRight - inLeft + 1));
-        std::memset(gapToRim[y] + inLeft, 0, static_cast<size_t>(inRight - inLeft + 1));
-    }
-}
-
-// Pixels near a wall ask it first unless they lie nearer a figure's rim. Only walls along
-// a row or a column get hints; any other would be asked in turn.
-void Search::HintWall(int index) {
-    const Reach& r = reaches[index];
-    const EdgeLine& e = r.line;
-    if (r.kind != Reach::HalfPlane || e.length == 0 || (e.a != 0 && e.b != 0)) return;
-    const int band = MaxHalo;
-    // Board pixels lie on the outer side, s > 0, at distance s / length from the line.
-    auto gap = [&](int s) { return s > 0 && s <= band * e.length ? s / e.length + 1 : 0; };
-    if (e.b == 0) {
-        for (int x = 0; x < BoardWidth; ++x) {
-            const int g = gap(e.a * x - e.c);
-            if (g == 0) continue;
-            for (int y = 0; y < BoardHeight; ++y)
-                if (g < gapToRim[y][x])
-                    gapToRim[y][x] = static_cast<uint8_t>(g),
-                    askFirst[y][x] = static_cast<uint8_t>(index);
-        }
-    } else {
-        for (int y = 0; y < BoardHeight; ++y) {
-            const int g = gap(e.b * y - e.c);
-            if (g == 0) continue;
-            for (int x = 0; x < BoardWidth; ++x)
-                if (g < gapToRim[y][x])
-                    gapToRim[y][x] = static_cast<uint8_t>(g),
-                    askFirst[y][x] = static_cast<uint8_t>(index);
-        }
-    }
-}
-
-// The points a figure counts as inside form a convex set (an intersection of closed
-// half-planes, or a disc), so a row span whose two ends are inside lies inside whole: only
-// the ends are asked, whatever shape the outline has.
-void Search::MarkSureLoss(const TFigure& f) {
-    if (f.Sides == 1 || f.Radius <= 0) return;
-    const uint8_t bit = f.Sides == 0 ? InCircle : InPolygon;
-    const int reach = f.Radius + 1;  // truncated vertices stray by less than a pixel
-    for (int y = std::max(0, f.CenterY - reach); y <= std::min(BoardHeight - 1, f.CenterY + reach); ++y) {
-        int left, right;
-        const bool span = f.Sides == 0 ? DiscRow(f.CenterX, f.CenterY, f.Radius - 1, y, left, right)
-                                       : PolygonRow(f, y, left, right);
-        if (!span || !PointInFigure(f, {left, y}) || !PointInFigure(f, {right, y})) continue;
-        for (int x = left; x <= right; ++x) sureLoss[y][x] |= bit;
-    }
-}
-
-// Makes reaches and hints from the table as it stands.
-void Search::Survey() {
-    std::memset(askFirst, NoHint, sizeof askFirst);
-    std::memset(gapToRim, UINT8_MAX, sizeof gapToRim);
-    std::memset(sureLoss, 0, sizeof sureLoss);
-    for (int i = 0; i < game.FigureCount; ++i) {
-        MarkSureLoss(game.FigureTable[i]);
-        reaches[i] = ReachOf(game.FigureTable[i]);
-        if (game.FigureTable[i].Sides == 1 && i < HintedEntries)
-            HintWall(i);
-        else
-            Hint(i);
-    }
-}
-
-// The entries after the one asked first, newest first, those out of reach skipped. Out of
-// line: rarely needed, and its registers would weigh on every attempt.
-[[gnu::noinline]] bool Search::OverlapsOthers(const TFigure& candidate, int first) const {
-    const TPoint centre = CenterOf(candidate);
-    const int32_t reach = ReachRadiusOfBuilt(candidate);
-    for (int i = game.FigureCount - 1; i >= 0; --i) {
-        if (i == first || (reach >= 0 && OutOfReach(centre, reach, reaches[i]))) continue;
-        if (FiguresOverlap(candidate, game.FigureTable[i])) return true;
-    }
-    return false;
-}
-
-// Does any table entry overlap the candidate? The one question generation asks. `first`
-// is AskFirst of its centre.
-bool Search::OverlapsTable(const TFigure& candidate, int first) const {
-    if (first < game.FigureCount && FiguresOverlap(candidate, game.FigureTable[first])) return true;
-    return OverlapsOthers(candidate, first);
-}
-
-// Last resort once even the smallest radius has failed a full round of random centres:
-// try every centre in reading order at rotation 0, drawing nothing. If none fits, the
-// figure goes to the first centre that lies in no other figure, where it can still be
-// clicked; only a board covered completely (which generation cannot produce) leaves it
-// at the last centre tried.
-void Search::ScanForPlace(TFigure& candidate) const {
-    int freeX = -1, freeY = -1;
-    for (int y = 0; y < BoardHeight; ++y) {
-        for (int x = 0; x < BoardWidth; ++x) {
-            candidate.CenterX = x;
-            candidate.CenterY = y;
-            BuildOutlineRotated(candidate, 0, outlines);
-            if (!OverlapsTable(candidate, AskFirst({x, y}))) return;
-            if (freeX < 0 && game.FigureAt({x, y}) == NoFigure) freeX = x, freeY = y;
-        }
-    }
-    if (freeX >= 0) {
-        candidate.CenterX = freeX;
-        candidate.CenterY = freeY;
-        BuildOutlineRotated(candidate, 0, outlines);
-    }
-}
-
-void Search::Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
-    const int index = game.FigureCount;
-    game.FigureTable[index] = candidate;
-    game.FigureCount = index + 1;
-    reaches[index] = ReachOf(candidate);
-    Hint(index);
-    MarkSureLoss(candidate);
-    if (hooks.placed) hooks.placed(game.FigureTable[index], white);
-    white = white ^ 1;
-}
 
 uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& hooks) {
     // A copy, given back before the figure is stored: the game's own source could share
@@ -343,19 +59,51 @@ uint64_t Search::Place(int number, int& radius, int& white, const BoardHooks& ho
         candidate.Radius = radius;
         candidate.CenterX = random.RandomBelow(BoardWidth);
         candidate.CenterY = random.RandomBelow(BoardHeight);
-        if (sureLoss[candidate.CenterY][candidate.CenterX] & LosingFor(candidate)) {
+        if (index.LosesForCertain(candidate)) {
             if (candidate.Sides != 0) random.Random15();  // the rotation it would have drawn
             continue;
         }
         // Looked up before the outline is built, so that the hint is on its way from
         // memory meanwhile.
-        const int first = AskFirst(CenterOf(candidate));
+        const int first = index.AskFirst(CenterOf(candidate));
         BuildOutline(candidate, random, outlines);
-        if (!OverlapsTable(candidate, first)) break;
+        if (!index.OverlapsTable(candidate, first)) break;
     }
     game.Random = random;
     Store(candidate, white, hooks);
     return tried;
+}
+
+// Last resort once even the smallest radius has failed a full round of random centres:
+// try every centre in reading order at rotation 0, drawing nothing. If none fits, the
+// figure goes to the first centre that lies in no other figure, where it can still be
+// clicked; only a board covered completely (which generation cannot produce) leaves it
+// at the last centre tried.
+void Search::ScanForPlace(TFigure& candidate) const {
+    int freeX = -1, freeY = -1;
+    for (int y = 0; y < BoardHeight; ++y) {
+        for (int x = 0; x < BoardWidth; ++x) {
+            candidate.CenterX = x;
+            candidate.CenterY = y;
+            BuildOutlineRotated(candidate, 0, outlines);
+            if (!index.OverlapsTable(candidate, index.AskFirst({x, y}))) return;
+            if (freeX < 0 && game.FigureAt({x, y}) == NoFigure) freeX = x, freeY = y;
+        }
+    }
+    if (freeX >= 0) {
+        candidate.CenterX = freeX;
+        candidate.CenterY = freeY;
+        BuildOutlineRotated(candidate, 0, outlines);
+    }
+}
+
+void Search::Store(const TFigure& candidate, int& white, const BoardHooks& hooks) {
+    const int stored = game.FigureCount;
+    game.FigureTable[stored] = candidate;
+    game.FigureCount = stored + 1;
+    index.AddEntry(stored);
+    if (hooks.placed) hooks.placed(game.FigureTable[stored], white);
+    white = white ^ 1;
 }
 
 }  // namespace

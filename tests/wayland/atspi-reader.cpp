@@ -5,9 +5,10 @@
 //   enable      turns the desktop's accessibility on, as starting a screen reader does;
 //               programs started afterwards offer their windows on the bus
 //   read PID    every object of process PID's windows, one a line, depth first:
-//               "ROLE<TAB>X Y W H<TAB>NAME", the extents in the program's own desktop
-//               coordinates (on Wayland a program does not know where its window is: those
-//               of its main window tell where they start)
+//               "DEPTH<TAB>ROLE<TAB>X Y W H<TAB>NAME", depth 1 for the windows, the extents
+//               in the program's own desktop coordinates. On Wayland a program does not know
+//               where its windows are: each window's extents tell where its own start, and
+//               its popup menus are placed in those of the window they belong to.
 // Each command's answer ends with a line "ok", or is one line "error: ...".
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -91,7 +92,7 @@ void Print(QDBusConnection& bus, const Object& object, int depth) {
     QString name = Name(bus, object);
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QRect box = Extents(bus, object);
-    std::cout << Role(bus, object).toStdString() << '\t' << box.x() << ' ' << box.y() << ' '
+    std::cout << depth << '\t' << Role(bus, object).toStdString() << '\t' << box.x() << ' ' << box.y() << ' '
               << box.width() << ' ' << box.height() << '\t' << name.toStdString() << '\n';
     // Deep enough for menus in windows; a cycle in a broken tree ends here.
     if (depth < 12)

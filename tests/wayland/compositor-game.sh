@@ -93,6 +93,12 @@ start_helper() { # name, command...
   exec {in}>"$work/$name.in" {out}<"$work/$name.out"
   helper_in[$name]=$in helper_out[$name]=$out
 }
+# Ends a helper: its input closed, it ends as at the end of a run.
+stop_helper() { # name
+  local in=${helper_in[$1]} out=${helper_out[$1]}
+  exec {in}>&- {out}<&-
+  rm -f "$work/$1.in" "$work/$1.out"
+}
 # One command to a helper; its answer's lines before the "ok" on standard output.
 ask() { # helper name, command...
   local name=$1 line

@@ -139,7 +139,8 @@ find_window() {
 }
 # A point of the window, given in its own pixels, in the desktop; a quarter pixel in, so
 # that the compositor's arithmetic cannot put it on the pixel before.
-at() { awk -v x="$((win_x + $1))" -v y="$((win_y + $2))" 'BEGIN { printf "%.2f %.2f", x + 0.25, y + 0.25 }'; }
+# KWin 6 may place a window on a fraction of a pixel.
+at() { awk -v x="$win_x" -v y="$win_y" -v dx="$1" -v dy="$2" 'BEGIN { printf "%.2f %.2f", x + dx + 0.25, y + dy + 0.25 }'; }
 
 launch_game() { # name for the log, environment settings...
   local name=$1

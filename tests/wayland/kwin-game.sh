@@ -181,6 +181,10 @@ click_object() { # role, name
 }
 
 # --- the About box ------------------------------------------------------------------------------
+# The About box's labels, as read into about.txt, whose text matches PATTERN.
+about_label() { # pattern
+  awk -F'\t' -v pattern="$1" '$1 == "label" && $4 == "情報" && $3 ~ pattern { print $3 }' about.txt
+}
 # ﾍﾙﾌﾟ > バージョン情報 opens it; it names the game and its version; OK closes it.
 check_about_box() { # name for the screenshot
   click_object "menu item" "ﾍﾙﾌﾟ"
@@ -194,7 +198,6 @@ check_about_box() { # name for the screenshot
   [ -n "$box" ] || fail "no About box (情報) among KWin's windows"
   echo "About box at $box"
   read_window >about.txt
-  about_label() { awk -F'\t' -v name="$1" '$1 == "label" && $4 == "情報" && $3 ~ name { print $3 }' about.txt; }
   version=$(about_label '^Version ' | sed 's/^Version //')
   [ -n "$(about_label '^Pazuno$')" ] && [ -n "$version" ] ||
     fail "the About box names no game or version (see $work/about.txt)"
@@ -300,8 +303,10 @@ if [ -n "$pictures" ]; then
   done
 else
   started=$SECONDS
-  echo "== KWin $kwin_version: no screenshots (it composites without OpenGL here);" \
-    "read through the accessibility bus"
+  gpu="a GPU at /dev/dri"
+  [ -e /dev/dri ] || gpu="no GPU (no /dev/dri)"
+  echo "== KWin $kwin_version: no screenshot interface here ($gpu; KWin 6 composites with" \
+    "OpenGL only on a GPU); the window read through the accessibility bus"
   launch_game reader "${plasma_session[@]}"
   check_window_size
   read_game

@@ -30,10 +30,6 @@ done
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 start_x_display 1280x800
 unset XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
 

@@ -26,11 +26,6 @@ done
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
 # The screen has room for the window at twice its size.
 start_x_display 1600x1200
 

@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# A virtual X display with a window manager for the tests of the real window. Sourced by
-# tests that keep their background processes in `pids` and define fail MESSAGE; the logs
-# go to the current folder.
+# A virtual X display with a window manager for the tests of the real window, and what
+# such a test needs around it: `pids`, the background processes ended when the test ends,
+# and fail MESSAGE. The logs go to the current folder.
+
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
 
 # Starts Xvfb on a display it picks itself (reported on a descriptor), of SIZE (WxH), and
 # openbox on it; exports DISPLAY.

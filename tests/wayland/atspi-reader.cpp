@@ -36,8 +36,8 @@ struct Object {
 
 QDBusMessage Call(QDBusConnection& bus, const Object& object, const QString& interface,
                   const QString& method, const QVariantList& arguments = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path,
-                                                          interface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(object.service, object.path, interface, method);
     message.setArguments(arguments);
     return bus.call(message, QDBus::Block, 5000);
 }
@@ -62,9 +62,8 @@ std::vector<Object> Children(QDBusConnection& bus, const Object& object) {
 }
 
 QString Name(QDBusConnection& bus, const Object& object) {
-    const QDBusMessage reply =
-        Call(bus, object, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-             {kAccessible, QStringLiteral("Name")});
+    const QDBusMessage reply = Call(bus, object, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                    QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return reply.arguments().first().value<QDBusVariant>().variant().toString();
 }
@@ -92,8 +91,9 @@ void Print(QDBusConnection& bus, const Object& object, int depth) {
     QString name = Name(bus, object);
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QRect box = Extents(bus, object);
-    std::cout << depth << '\t' << Role(bus, object).toStdString() << '\t' << box.x() << ' ' << box.y() << ' '
-              << box.width() << ' ' << box.height() << '\t' << name.toStdString() << '\n';
+    std::cout << depth << '\t' << Role(bus, object).toStdString() << '\t' << box.x() << ' '
+              << box.y() << ' ' << box.width() << ' ' << box.height() << '\t' << name.toStdString()
+              << '\n';
     // Deep enough for menus in windows; a cycle in a broken tree ends here.
     if (depth < 12)
         for (const Object& child : Children(bus, object)) Print(bus, child, depth + 1);
@@ -103,8 +103,7 @@ void Print(QDBusConnection& bus, const Object& object, int depth) {
 bool FindApplication(QDBusConnection& bus, uint pid, Object& found) {
     const Object registry{QStringLiteral("org.a11y.atspi.Registry"), kRootPath};
     for (const Object& application : Children(bus, registry)) {
-        const QDBusReply<uint> owner =
-            bus.interface()->servicePid(application.service);
+        const QDBusReply<uint> owner = bus.interface()->servicePid(application.service);
         if (owner.isValid() && owner.value() == pid) {
             found = application;
             return true;
@@ -128,16 +127,16 @@ bool Enable(QString& error) {
 bool Connect(QDBusConnection& bus, QString& error) {
     if (bus.isConnected()) return true;
     const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"),
-                                       QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
         QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         error = QStringLiteral("no accessibility bus: ") + reply.errorMessage();
         return false;
     }
-    bus = QDBusConnection::connectToBus(reply.arguments().first().toString(),
-                                        QStringLiteral("a11y"));
+    bus =
+        QDBusConnection::connectToBus(reply.arguments().first().toString(), QStringLiteral("a11y"));
     if (!bus.isConnected()) error = QStringLiteral("cannot connect to the accessibility bus");
     return bus.isConnected();
 }

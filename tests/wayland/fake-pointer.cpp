@@ -25,14 +25,14 @@ void Announce(void* data, wl_registry* registry, uint32_t name, const char* inte
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
         version >= kAbsoluteMotion)
-        globals->input = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
-            registry, name, &org_kde_kwin_fake_input_interface, kAbsoluteMotion));
+        globals->input = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, kAbsoluteMotion));
 }
 void Withdraw(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registryListener = {Announce, Withdraw};
 
 class FakePointer : public PointerDevice {
-public:
+  public:
     explicit FakePointer(org_kde_kwin_fake_input* input) : input(input) {}
     void MoveTo(double x, double y, double, double) override {
         org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
@@ -44,7 +44,7 @@ public:
             pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     }
 
-private:
+  private:
     org_kde_kwin_fake_input* input;
 };
 }  // namespace

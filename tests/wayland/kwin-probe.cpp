@@ -35,7 +35,7 @@ const QString kCallbackInterface = QStringLiteral("org.pazuno.Probe");
 
 // Receives what the script reports; a virtual object needs no generated glue.
 class Callback : public QDBusVirtualObject {
-public:
+  public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
         if (message.member() != QStringLiteral("report") || message.arguments().isEmpty())
@@ -84,9 +84,9 @@ bool RunScript(QDBusConnection& bus, Callback& callback, const QString& source, 
     file.flush();
     file.setPermissions(file.permissions() | QFileDevice::ReadOther);
     const QString plugin = QStringLiteral("pazuno-probe-%1-%2").arg(getpid()).arg(++serial);
-    QDBusMessage load = QDBusMessage::createMethodCall(
-        kKWin, QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-        QStringLiteral("loadScript"));
+    QDBusMessage load = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                       QStringLiteral("org.kde.kwin.Scripting"),
+                                                       QStringLiteral("loadScript"));
     load << file.fileName() << plugin;
     QDBusReply<int> id = bus.call(load);
     if (!id.isValid() || id.value() < 0) {
@@ -94,16 +94,16 @@ bool RunScript(QDBusConnection& bus, Callback& callback, const QString& source, 
         return false;
     }
     callback.arrived = false;
-    QDBusMessage start = QDBusMessage::createMethodCall(
-        kKWin, QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-        QStringLiteral("start"));
+    QDBusMessage start = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                        QStringLiteral("org.kde.kwin.Scripting"),
+                                                        QStringLiteral("start"));
     bus.call(start);
     QDeadlineTimer deadline(10000);
     while (!callback.arrived && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    QDBusMessage unload = QDBusMessage::createMethodCall(
-        kKWin, QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-        QStringLiteral("unloadScript"));
+    QDBusMessage unload = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                         QStringLiteral("org.kde.kwin.Scripting"),
+                                                         QStringLiteral("unloadScript"));
     unload << plugin;
     bus.call(unload);
     if (!callback.arrived) {
@@ -114,8 +114,7 @@ bool RunScript(QDBusConnection& bus, Callback& callback, const QString& source, 
     return true;
 }
 
-bool Shot(QDBusConnection& bus, int x, int y, int w, int h, const QString& path,
-          QString& error) {
+bool Shot(QDBusConnection& bus, int x, int y, int w, int h, const QString& path, QString& error) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = QStringLiteral("no pipe");
@@ -130,8 +129,8 @@ bool Shot(QDBusConnection& bus, int x, int y, int w, int h, const QString& path,
         close(fd);
     });
     QDBusMessage capture = QDBusMessage::createMethodCall(
-        kKWin, QStringLiteral("/org/kde/KWin/ScreenShot2"), QStringLiteral("org.kde.KWin.ScreenShot2"),
-        QStringLiteral("CaptureArea"));
+        kKWin, QStringLiteral("/org/kde/KWin/ScreenShot2"),
+        QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"));
     const QVariantMap options{{QStringLiteral("native-resolution"), true}};
     capture << x << y << static_cast<uint>(w) << static_cast<uint>(h) << options
             << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
@@ -150,7 +149,10 @@ bool Shot(QDBusConnection& bus, int x, int y, int w, int h, const QString& path,
     const int stride = meta.value(QStringLiteral("stride")).toInt();
     const auto format = static_cast<QImage::Format>(meta.value(QStringLiteral("format")).toInt());
     if (width <= 0 || height <= 0 || data.size() < qsizetype(stride) * height) {
-        error = QStringLiteral("a picture of %1 bytes for %2x%3").arg(data.size()).arg(width).arg(height);
+        error = QStringLiteral("a picture of %1 bytes for %2x%3")
+                    .arg(data.size())
+                    .arg(width)
+                    .arg(height);
         return false;
     }
     const QImage image(reinterpret_cast<const uchar*>(data.constData()), width, height, stride,
@@ -175,7 +177,8 @@ int main(int argc, char** argv) {
     bus.registerVirtualObject(kCallbackPath, &callback);
     std::string line;
     while (std::getline(std::cin, line)) {
-        QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList words =
+            QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
         const QString verb = words.takeFirst();
         QString error, report;

@@ -19,7 +19,7 @@
 #include <ostream>
 
 class PointerDevice {
-public:
+  public:
     virtual ~PointerDevice() = default;
     // To X, Y of a frame W by H (the extent); the frame is checked to hold the point.
     virtual void MoveTo(double x, double y, double w, double h) = 0;

@@ -43,7 +43,7 @@ constexpr double kSteps = 256;
 uint32_t Steps(double v) { return static_cast<uint32_t>(std::lround(v * kSteps)); }
 
 class VirtualPointer : public PointerDevice {
-public:
+  public:
     explicit VirtualPointer(zwlr_virtual_pointer_v1* pointer) : pointer(pointer) {}
     ~VirtualPointer() override { zwlr_virtual_pointer_v1_destroy(pointer); }
     void MoveTo(double x, double y, double w, double h) override {
@@ -58,7 +58,7 @@ public:
         zwlr_virtual_pointer_v1_frame(pointer);
     }
 
-private:
+  private:
     zwlr_virtual_pointer_v1* pointer;
 };
 }  // namespace

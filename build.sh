@@ -28,7 +28,14 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
   pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
-# The Debian 13 root gets both lists above; this machine also needs the tool that makes it.
+# KDE Plasma's compositor for the KWin game test, headless: KWin on Wayland with its Breeze
+# window frame, the fake-input protocol's description for the test's pointer, and the
+# accessibility bus a screen reader reads the window through.
+PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
+# Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Debian 13
+# only: Debian 12 builds both for Qt 5 alone.
+PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
+# The Debian 13 root gets the lists above; this machine also needs the tool that makes it.
 PACKAGES_HOST=(mmdebstrap)
 DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
 
@@ -59,7 +66,9 @@ case "${1:-}" in
     exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
   suite)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
+    [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = bookworm ] ||
+      install_missing "${PACKAGES_KDE_QT6_LOOK[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound on each server, as the listening test measured it.
@@ -71,13 +80,14 @@ case "${1:-}" in
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     start=$SECONDS
-    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" \
+      "${PACKAGES_KDE[@]}" "${PACKAGES_KDE_QT6_LOOK[@]}"
     made=$SECONDS
     "${as_root[@]}" tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
     echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
     ;;
   test)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_HOST[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}" "${PACKAGES_HOST[@]}"
     # Both suites run to the end and both decide: a failure in the first still lets the
     # second show what it finds.
     status=0 took=() start=$SECONDS

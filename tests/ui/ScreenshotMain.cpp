@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Poses a game in progress on the current display for the README's picture: the board of
-// a fixed seed, the first numbers clicked, a few seconds on the clock. Prints "ready" once
-// the window shows all that, and stays until it is closed.
+// Poses a game on the current display for the README's picture and the look tests: the
+// board of a fixed seed, a few seconds on the clock, then the first numbers clicked (all
+// 100: the game won). Prints "ready" once the window shows all that, and stays until it is
+// closed.
 //   pazuno-pose SEED CLICKS SECONDS
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     form.N2->trigger();
+    // The clock runs first: a game won within its first second would show no time at all.
+    QTest::qWait(seconds * 1000 + 300);
     for (int number = 1; number <= clicks; ++number) {
         int index = WallCount;
         while (form.game.FigureTable[index].Number != number) ++index;
@@ -40,7 +43,8 @@ int main(int argc, char* argv[]) {
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                           form.Image1->mapTo(&form, QPoint(p.x, p.y)));
     }
-    QTimer::singleShot(seconds * 1000 + 300, [] {
+    // Once the clicks' repaints are on the screen.
+    QTimer::singleShot(300, [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });

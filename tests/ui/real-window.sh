@@ -21,29 +21,13 @@ for tool in Xvfb openbox xdotool xprop /usr/bin/import /usr/bin/convert /usr/bin
 done
 # shellcheck source=board-on-screen.sh
 . "$(dirname "$0")/board-on-screen.sh" || exit 1
+# shellcheck source=x-display.sh
+. "$(dirname "$0")/x-display.sh" || exit 1
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Xvfb picks a free display itself and reports its number on the descriptor. The screen
-# has room for the window at twice its size.
-exec 3>display.txt
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-openbox >openbox.log 2>&1 &
-pids+=($!)
-# Openbox is managing the screen once it has published the current desktop.
-for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.05; done
-xdotool get_desktop >/dev/null 2>&1 || fail "openbox did not start"
+# The screen has room for the window at twice its size.
+start_x_display 1600x1200
 
 # --- the window -----------------------------------------------------------------------------
 window=

@@ -129,8 +129,10 @@ case "${1:-}" in
     ;;
   suite)
     install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
-    echo "$(. /etc/os-release && echo "$PRETTY_NAME"):" \
-      "$(dpkg-query -W -f='${Package} ${Version}, ' qt6-base-dev g++ cmake pipewire sway)"
+    # What this release brings that the game meets most: compiler, Qt, CMake, sound, Wayland.
+    dpkg-query -W -f='${Package} ${Version}\n' g++ qt6-base-dev cmake pipewire sway |
+      awk -v release="$(. /etc/os-release && echo "$PRETTY_NAME")" \
+        '{ list = list (NR > 1 ? ", " : "") $0 } END { print release ": " list }'
     build_strict build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound on each server, as the listening test measured it.

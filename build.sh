@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# One entry point for players and developers on Debian 12:
+# One entry point for players and developers on Debian 12 or 13:
 #   ./build.sh run    install what is missing, build, launch the game
-#   ./build.sh test   install what is missing, build, run every test, here and on Debian 13
+#   ./build.sh test   install what is missing, build, run every test on Debian 12, Debian 13
+#                     and Debian testing: this machine's own release here, the others in
+#                     roots made with mmdebstrap
 # Used by the test command itself:
 #   ./build.sh suite     the main build and its whole ctest suite, on this machine
-#   ./build.sh debian13  the same suite in a Debian 13 root (tests/debian13/root.sh), made
-#                        with the same package lists; PAZUNO_DEBIAN13_ROOT names the folder
+#   ./build.sh debian12|debian13|testing
+#                        the same suite on that release: here if this machine runs it,
+#                        otherwise in its root (tests/roots/root.sh), made with the same
+#                        package lists; PAZUNO_DEBIAN12_ROOT, PAZUNO_DEBIAN13_ROOT and
+#                        PAZUNO_TESTING_ROOT name the folders
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,12 +37,29 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
 # window frame, the fake-input protocol's description for the test's pointer, and the
 # accessibility bus a screen reader reads the window through.
 PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
-# Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Debian 13
-# only: Debian 12 builds both for Qt 5 alone.
+# Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Not on
+# Debian 12, which builds both for Qt 5 alone.
 PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
-# The Debian 13 root gets the lists above; this machine also needs the tool that makes it.
+# The roots get the lists above; this machine also needs the tool that makes them.
 PACKAGES_HOST=(mmdebstrap)
-DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
+
+# The releases every test run covers: the stable one players have, the one before it, and
+# testing, which becomes the next. Each has the suite its root is made from and a label.
+SUITES=(debian12 debian13 testing)
+declare -A SUITE_CODENAME=([debian12]=bookworm [debian13]=trixie [testing]=testing)
+declare -A SUITE_LABEL=([debian12]="Debian 12" [debian13]="Debian 13" [testing]="Debian testing")
+# Testing moves every day: its root is made afresh once a week, and a day on which the
+# archive cannot install it is Debian's trouble, not the game's (see suite_in_root). The
+# releases' roots stay while the package lists do.
+declare -A SUITE_RENEW_DAYS=([testing]=7)
+HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+# Everything a release needs to build the game and run every test, by its codename.
+packages_for() { # codename
+  local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}")
+  [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
+  printf '%s\n' "${list[@]}"
+}
 
 install_missing() {
   local missing=()
@@ -58,6 +80,62 @@ build() { # build dir, extra cmake arguments...
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# The test builds stop at any warning, and at any deprecation Qt or CMake reports, so a
+# newer compiler, Qt or CMake shows at once what it no longer likes.
+build_strict() { # build dir, extra cmake arguments...
+  build "$@" -Werror=dev -Werror=deprecated -DPAZUNO_WERROR=ON
+}
+
+# Each suite's times and anything a test run must hear of at its end: printed at once,
+# and gathered for the test command's summary when it set PAZUNO_NOTES.
+note() {
+  echo "$*"
+  if [ -n "${PAZUNO_NOTES:-}" ]; then echo "$*" >>"$PAZUNO_NOTES"; fi
+}
+
+# A suite in its root: the root made or kept, then the build and ctest inside it.
+# Exit status 75: Debian testing could not be installed and there was no earlier root to
+# run on; nothing was tested.
+suite_in_root() { # suite name
+  local name=$1 label=${SUITE_LABEL[$1]}
+  local var=PAZUNO_${name^^}_ROOT
+  local root=${!var:-/var/cache/pazuno/$name}
+  local renew=()
+  [ -z "${SUITE_RENEW_DAYS[$name]:-}" ] || renew=(--renew-after "${SUITE_RENEW_DAYS[$name]}")
+  install_missing "${PACKAGES_HOST[@]}"
+  # Making a root and mounting inside it take root's rights.
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  local start=$SECONDS made rc=0
+  local packages
+  mapfile -t packages < <(packages_for "${SUITE_CODENAME[$name]}")
+  "${as_root[@]}" tests/roots/root.sh make "$root" "${SUITE_CODENAME[$name]}" "${renew[@]}" \
+    "${packages[@]}" || rc=$?
+  made=$((SECONDS - start))
+  # The release's own archive failing to install is reported with its cause and fails the
+  # run. Testing's is not the game's fault, and is reported beside the times instead: the
+  # suite then runs on the last root that installed, if there is one.
+  local moving=${SUITE_RENEW_DAYS[$name]:-}
+  case $rc in
+    0) ;;
+    75)
+      [ -n "$moving" ] || return 1
+      note "$label: could not be made afresh, ran on the older root: $(tr '\n' ';' <"$root.fault")"
+      ;;
+    76)
+      [ -n "$moving" ] || return 1
+      note "$label: NOT RUN, the archive cannot install it: $(tr '\n' ';' <"$root.fault")"
+      return 75
+      ;;
+    *) return 1 ;;
+  esac
+  start=$SECONDS
+  rc=0
+  "${as_root[@]}" tests/roots/root.sh run "$root" "$PWD" ./build.sh suite || rc=$?
+  note "$label: root $made s, build and suite $((SECONDS - start)) s ($root)"
+  return $rc
+}
+
 case "${1:-}" in
   run)
     install_missing "${PACKAGES_BUILD[@]}"
@@ -66,39 +144,50 @@ case "${1:-}" in
     exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
   suite)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
-    [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = bookworm ] ||
-      install_missing "${PACKAGES_KDE_QT6_LOOK[@]}"
-    build build
+    mapfile -t packages < <(packages_for "$HOST_CODENAME")
+    install_missing "${packages[@]}"
+    # What this release brings that the game meets most: compiler, Qt, CMake, sound, Wayland.
+    dpkg-query -W -f='${Package} ${Version}\n' g++ qt6-base-dev cmake pipewire sway |
+      awk -v release="$(. /etc/os-release && echo "$PRETTY_NAME")" \
+        '{ list = list (NR > 1 ? ", " : "") $0 } END { print release ": " list }'
+    build_strict build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound on each server, as the listening test measured it.
     cat build/tests/ui/listen/latency.txt 2>/dev/null || true
     ;;
-  debian13)
-    install_missing "${PACKAGES_HOST[@]}"
-    # Making a root and mounting inside it take root's rights.
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    start=$SECONDS
-    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" \
-      "${PACKAGES_KDE[@]}" "${PACKAGES_KDE_QT6_LOOK[@]}"
-    made=$SECONDS
-    "${as_root[@]}" tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
-    echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
+  debian12 | debian13 | testing)
+    if [ "${SUITE_CODENAME[$1]}" = "$HOST_CODENAME" ]; then
+      start=$SECONDS
+      rc=0
+      ./build.sh suite || rc=$?
+      note "${SUITE_LABEL[$1]}: build and suite $((SECONDS - start)) s (this machine)"
+      exit $rc
+    fi
+    suite_in_root "$1"
     ;;
   test)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}" "${PACKAGES_HOST[@]}"
-    # Both suites run to the end and both decide: a failure in the first still lets the
-    # second show what it finds.
-    status=0 took=() start=$SECONDS
-    ./build.sh suite || status=1
-    took+=("Debian 12 build and suite $((SECONDS - start)) s") start=$SECONDS
-    ./build.sh debian13 || status=1
-    took+=("Debian 13 root, build and suite $((SECONDS - start)) s") start=$SECONDS
+    mapfile -t packages < <(packages_for "$HOST_CODENAME")
+    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}"
+    # Every suite runs to the end and each decides: a failure in one still lets the others
+    # show what they find.
+    status=0
+    PAZUNO_NOTES=$(mktemp)
+    export PAZUNO_NOTES
+    trap 'rm -f "$PAZUNO_NOTES"' EXIT
+    for name in "${SUITES[@]}"; do
+      rc=0
+      ./build.sh "$name" || rc=$?
+      # 75: Debian testing itself could not be installed, told in the notes.
+      if [ $rc -ne 0 ] && [ $rc -ne 75 ]; then
+        status=1
+        note "${SUITE_LABEL[$name]}: FAILED"
+      fi
+    done
+    took=() start=$SECONDS
     # Without the window (no Qt): only the board tool and its manual page are built and
     # installed, and its tests and the install check must pass there too. The model's own
     # tests are the same as in the main build and are not run twice.
-    build build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
+    build_strict build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
     for dir in tools install; do
       (cd "build-nogui/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
@@ -107,16 +196,17 @@ case "${1:-}" in
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
     # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
     # build is left out here: a sanitized board takes several times longer.
-    build build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
+    build_strict build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
     for dir in sanitize model tools paint ui; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
     took+=("sanitized $((SECONDS - start)) s")
+    sed 's/^/took: /' "$PAZUNO_NOTES"
     printf 'took: %s\n' "${took[@]}"
     exit $status
     ;;
   *)
-    echo "usage: $0 run|test (or suite|debian13)" >&2
+    echo "usage: $0 run|test (or suite|debian12|debian13|testing)" >&2
     exit 2
     ;;
 esac

@@ -18,19 +18,11 @@ shift 2
 version=0.4
 arch=$(dpkg --print-architecture)
 deb=pazuno_${version}_$arch.deb
+support=$(cd "$(dirname "$0")/../support" && pwd)
 
 # The working tree as it stands, committed or not, without build trees.
 copy_source() { # source dir, destination
-    local src=$1 tree=$2
-    mkdir -p "$tree"
-    if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-            xargs -0 -I{} sh -c 'test ! -e "$1" || printf "%s\0" "$1"' _ {} |
-            tar --null -T - -cf -) | tar -C "$tree" -xf -
-    else
-        tar -C "$src" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
-            --exclude=./out -cf - . | tar -C "$tree" -xf -
-    fi
+    "$support/copy-source.sh" "$@"
 }
 
 build() {

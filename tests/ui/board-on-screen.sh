@@ -96,12 +96,20 @@ crop_board() { # shot, out
     +repage -resize "${BOARD_W}x${BOARD_H}!" "$2"
 }
 
+# How many pixels of two pictures differ, beyond the fuzz given: ImageMagick 6 prints the
+# count alone, 7 (Debian testing) follows it with its share of the whole in brackets.
+pixels_differ() { # picture, picture, compare options...
+  local a=$1 b=$2
+  shift 2
+  /usr/bin/compare -metric AE "$@" "$a" "$b" null: 2>&1 | cut -d' ' -f1
+}
+
 # The seed among FIRST..LAST whose board the screen shows: the fewest differing pixels.
 find_seed() { # board picture, first, last
   local best= best_diff= seed diff
   for seed in $(seq "$2" "$3"); do
     "$board_tool" --seed "$seed" --png "board-$seed.png" >/dev/null || fail "board tool"
-    diff=$(/usr/bin/compare -metric AE -fuzz 25% "$1" "board-$seed.png" null: 2>&1 | cut -d' ' -f1)
+    diff=$(pixels_differ "$1" "board-$seed.png" -fuzz 25%)
     echo "seed $seed: $diff pixels differ" >&2
     if [ -z "$best" ] || awk -v a="$diff" -v b="$best_diff" 'BEGIN { exit !(a < b) }'; then
       best=$seed best_diff=$diff
@@ -122,7 +130,7 @@ board_difference() { # shot, seed
     fail "board tool"
   /usr/bin/convert "$1" -crop "$(dev "$BOARD_W")x$(dev "$BOARD_H")+$(dev "$BOARD_X")+$(dev "$menu_h")" \
     +repage "$seen" || fail "cannot read $1"
-  diff=$(/usr/bin/compare -metric AE "$seen" "$picture" null: 2>&1 | cut -d' ' -f1)
+  diff=$(pixels_differ "$seen" "$picture")
   [[ "$diff" =~ ^[0-9]+$ ]] || fail "cannot compare $seen with $picture: $diff"
   echo "$diff"
 }

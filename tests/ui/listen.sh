@@ -21,8 +21,6 @@ shift 3
 servers=("$@")
 [ ${#servers[@]} -gt 0 ] || servers=(pulseaudio)
 [ -n "${LISTEN_SERVER:-}" ] && servers=(given)
-rate=44100
-
 for tool in parec pactl sox; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -30,70 +28,20 @@ rm -rf "$top" && mkdir -p "$top" || exit 1
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Waits up to 5 s for the server at PULSE_SERVER to answer.
-await_server() { # pid of the server (or of its session)
-  for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  pactl info >/dev/null 2>&1
-}
+# shellcheck source=sound-server.sh
+. "$(dirname "$0")/sound-server.sh" || exit 1
+rate=$SOUND_SERVER_RATE
 
-start_pulseaudio() {
-  command -v pulseaudio >/dev/null || { echo "SKIP: pulseaudio is not installed"; exit 77; }
-  # The server listens on a socket of its own; nothing of a desktop session is used.
-  cat >default.pa <<EOF
-load-module module-native-protocol-unix socket=$work/native auth-anonymous=1
-load-module module-null-sink sink_name=test rate=$rate channels=2
-set-default-sink test
-EOF
-  export PULSE_SERVER=unix:$work/native
-  pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    >pulseaudio.log 2>&1 &
-  local server=$!
-  pids+=("$server")
-  if ! await_server "$server"; then
-    echo "SKIP: the PulseAudio server did not start"
-    cat pulseaudio.log
-    exit 77
-  fi
-}
-
-# PipeWire as a desktop runs it: the server, its session manager (which links streams to
-# the default output, and exits without a session bus) and its PulseAudio server, in a
-# process group of their own that ends as one.
-start_pipewire() {
-  local tool
-  for tool in pipewire wireplumber pipewire-pulse dbus-run-session setsid; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  cat >session.sh <<'EOF'
-pipewire >pipewire.log 2>&1 &
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.05; done
-wireplumber >wireplumber.log 2>&1 &
-pipewire-pulse >pipewire-pulse.log 2>&1 &
-wait
-EOF
-  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-  unset DBUS_SESSION_BUS_ADDRESS
-  setsid dbus-run-session -- bash session.sh >session.log 2>&1 &
-  local session=$!
-  groups+=("$session")
-  if ! await_server "$session"; then
-    echo "SKIP: PipeWire's PulseAudio server did not start"
-    cat session.log pipewire.log pipewire-pulse.log 2>/dev/null
-    exit 77
-  fi
-  pactl load-module module-null-sink sink_name=test rate=$rate channels=2 >/dev/null ||
-    fail "cannot add a null sink"
-  # The default output is the session manager's to set, once it is up.
-  for _ in $(seq 100); do
-    pactl set-default-sink test 2>/dev/null && [ "$(pactl get-default-sink)" = test ] && return 0
-    sleep 0.05
-  done
-  cat wireplumber.log
-  fail "the null sink does not become the default output"
+# A server that cannot start is skipped here; the run fails when none could.
+start_server() { # kind
+  local status=0
+  sound_server_start "$1" || status=$?
+  [ -z "${SOUND_SERVER_GROUP:-}" ] || groups+=("$SOUND_SERVER_GROUP")
+  case $status in
+    0) ;;
+    2) echo "SKIP: $1 is not installed"; exit 77 ;;
+    *) echo "SKIP: the $1 server did not start"; exit 77 ;;
+  esac
 }
 
 # One server's run, in a subshell of its own: its processes end with it.
@@ -103,10 +51,8 @@ listen_on() { # server
   mkdir -p "$work/home" "$work/run" || exit 1
   chmod 700 "$work/run"
   cd "$work" || exit 1
-  pids=()
   groups=()
   cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
     wait 2>/dev/null
   }
@@ -125,8 +71,7 @@ listen_on() { # server
       cleanup() { pactl set-default-sink "$previous" 2>/dev/null; pactl unload-module "$module"; }
       pactl set-default-sink test
       ;;
-    pulseaudio) start_pulseaudio ;;
-    pipewire) start_pipewire ;;
+    pulseaudio | pipewire) start_server "$server" ;;
     *) fail "unknown server $server" ;;
   esac
   measure

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real game under Xvfb against a private PulseAudio server in trouble, as a player
-# meets it: the clicks go through the X server, the status is read off the screen and the
+# The real game under Xvfb against a private sound server in trouble, as a player meets
+# it: the clicks go through the X server, the status is read off the screen and the
 # sounds off the server's null sink.
-#   server-trouble.sh PAZUNO_BINARY BOARD_TOOL XPROBE WORK_DIR
+#   server-trouble.sh PAZUNO_BINARY BOARD_TOOL XPROBE WORK_DIR [SERVER]
+# SERVER is pulseaudio (the default) or pipewire, with its session manager and its
+# PulseAudio server (tests/ui/sound-server.sh); trouble comes to all of its processes.
 # 1. No server: the window comes up, a whole game plays, nothing on standard error.
 # 2. Server frozen (SIGSTOP) before the start: the window is up about as soon as with no
 #    server; a whole game, each click's status on the screen within 100 ms; after SIGCONT
@@ -18,7 +20,12 @@ game=$(realpath "$1")
 board_tool=$(realpath "$2")
 probe=$(realpath "$3")
 work=$(realpath -m "$4")
-for tool in Xvfb xdotool pulseaudio pactl parec sox /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+kind=${5:-pulseaudio}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=sound-server.sh
+. "$here/sound-server.sh" || exit 1
+for tool in Xvfb xdotool pactl parec sox /usr/bin/import /usr/bin/convert /usr/bin/compare \
+  $(sound_server_tools "$kind"); do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 rm -rf "$work" && mkdir -p "$work/home" "$work/run" || exit 1
@@ -30,6 +37,10 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+  if [ -n "${SOUND_SERVER_GROUP:-}" ]; then
+    sound_server_signal CONT
+    sound_server_signal TERM
+  fi
   wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -57,32 +68,26 @@ done
 export DISPLAY=":$display"
 
 # --- the sound server ---------------------------------------------------------------------
-socket=$work/native
-cat >default.pa <<EOF
-load-module module-native-protocol-unix socket=$socket auth-anonymous=1
-load-module module-null-sink sink_name=test rate=44100 channels=2
-set-default-sink test
-EOF
-server=
 start_server() {
-  pulseaudio -n -F default.pa --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    >>pulseaudio.log 2>&1 &
-  server=$!
-  pids+=("$server")
-  for _ in $(seq 100); do
-    PULSE_SERVER=unix:$socket pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-  done
-  echo "SKIP: the PulseAudio server did not start"
-  cat pulseaudio.log
-  exit 77
+  if ! sound_server_start "$kind" >>server-start.log; then
+    cat server-start.log
+    echo "SKIP: the $kind server did not start"
+    exit 77
+  fi
 }
-export PULSE_SERVER=unix:$socket
+# Trouble comes to the whole server: each of its processes.
+freeze() { sound_server_signal STOP; }
+thaw() { sound_server_signal CONT; }
+# The socket the game is told of: where the server will listen, before it does.
+case $kind in
+  pulseaudio) socket=unix:$work/native ;;
+  pipewire) socket=unix:$XDG_RUNTIME_DIR/pulse/native ;;
+  *) fail "unknown sound server $kind" ;;
+esac
 
 recorder=
 record() { # file
-  parec -d test.monitor --rate=44100 --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
+  parec -d test.monitor --rate=$SOUND_SERVER_RATE --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
   recorder=$!
   sleep 0.3
 }
@@ -91,7 +96,7 @@ heard() { # file
   sleep 0.4
   kill "$recorder" 2>/dev/null
   wait "$recorder" 2>/dev/null
-  sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" -n silence 1 0 1% reverse silence 1 0 1% \
+  sox -t raw -r $SOUND_SERVER_RATE -e signed -b 16 -c 1 "$1" -n silence 1 0 1% reverse silence 1 0 1% \
     reverse stat 2>&1 | awk '/^Length/ { l = $3 } END { print l + 0 }'
 }
 expect_heard() { # file, what
@@ -217,11 +222,11 @@ none_ms=$launch_ms
 start_game
 click_run 1 100 0 "no server"
 end_game none
-export PULSE_SERVER=unix:$socket
+export PULSE_SERVER=$socket
 
 # --- 2. frozen before the start -------------------------------------------------------------
 start_server
-kill -STOP "$server"
+freeze
 launch frozen
 frozen_ms=$launch_ms
 echo "window up: $none_ms ms with no server, $frozen_ms ms with a frozen one"
@@ -229,7 +234,7 @@ awk -v f="$frozen_ms" -v n="$none_ms" 'BEGIN { exit !(f < n + 2000) }' ||
   fail "a frozen server holds the window up"
 start_game
 click_run 1 90 0 "frozen before the start"
-kill -CONT "$server"
+thaw
 sleep 0.5
 record resumed.raw
 click_run 91 100 300 "after SIGCONT"
@@ -242,24 +247,24 @@ start_game
 record before.raw
 click_run 1 10 300 "server running"
 expect_heard before.raw "server running"
-kill -STOP "$server"
+freeze
 click_run 11 50 60 "server frozen for a few seconds"
-kill -CONT "$server"
+thaw
 expect_no_pile "after a few seconds' freeze"
 record thawed.raw
 click_run 51 53 300 "after the freeze"
 expect_heard thawed.raw "after the freeze"
 # 300 clicks on a figure that is wrong for the number asked: each asks for a sound.
-kill -STOP "$server"
+freeze
 click_often 100 300
-kill -CONT "$server"
+thaw
 expect_no_pile "after 300 clicks on a frozen server"
 record after300.raw
 click_run 1 3 300 "after the 300 clicks"
 expect_heard after300.raw "after the 300 clicks"
 # Killed, and started again on the same socket.
-kill -KILL "$server"
-wait "$server" 2>/dev/null
+sound_server_signal KILL
+wait "$SOUND_SERVER_GROUP" 2>/dev/null
 click_run 4 8 100 "server gone"
 start_server
 # Back means answering for a moment: a connection made within the restarted server's first

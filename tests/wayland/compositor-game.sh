@@ -177,7 +177,7 @@ start_board() { # name for the screenshots
   for _ in $(seq 100); do
     sleep 0.1
     shot "$name-before.png" || continue
-    [ "$(/usr/bin/compare -metric AE "$name-before.png" "$name-menu-closed.png" null: 2>&1)" = 0 ] &&
+    [ "$(pixels_differ "$name-before.png" "$name-menu-closed.png")" = 0 ] &&
       steady=1 && break
     mv "$name-before.png" "$name-menu-closed.png"
   done
@@ -189,7 +189,7 @@ start_board() { # name for the screenshots
   corner="$(dev 150)x$(dev 30)+0+$(dev "$menu_h")"
   for _ in $(seq 100); do
     shot "$name-menu.png" || continue
-    [ "$(/usr/bin/compare -metric AE "$name-menu.png[$corner]" "$name-menu-closed.png[$corner]" null: 2>&1)" != 0 ] &&
+    [ "$(pixels_differ "$name-menu.png[$corner]" "$name-menu-closed.png[$corner]")" != 0 ] &&
       open=1 && break
     sleep 0.1
   done

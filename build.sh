@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
-  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
+  libsndfile1-dev libpulse-dev libdbus-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
   fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), the X test extension's library for the sound-server test's own clicker,
@@ -28,7 +28,10 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
   pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
-# The Debian 13 root gets both lists above; this machine also needs the tool that makes it.
+# The listening test's ordinary load beside the game: CPU-bound workers at the default
+# priority, as a build or a browser would be.
+PACKAGES_LOAD=(stress-ng)
+# The Debian 13 root gets the lists above; this machine also needs the tool that makes it.
 PACKAGES_HOST=(mmdebstrap)
 DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
 
@@ -59,7 +62,7 @@ case "${1:-}" in
     exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
   suite)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound on each server, as the listening test measured it.
@@ -71,13 +74,13 @@ case "${1:-}" in
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     start=$SECONDS
-    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
+    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}"
     made=$SECONDS
     "${as_root[@]}" tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
     echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
     ;;
   test)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_HOST[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}" "${PACKAGES_HOST[@]}"
     # Both suites run to the end and both decide: a failure in the first still lets the
     # second show what it finds.
     status=0 took=() start=$SECONDS

@@ -5,6 +5,7 @@
 #include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,10 +13,12 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Lookup.h"
+#include "SoundPriority.h"
 
 namespace {
 
@@ -83,6 +86,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         // The connection is made on the loop's thread: even reading the client's settings
         // is no work for the window's start.
         pa_threaded_mainloop_lock(loop);
+        pa_mainloop_api_once(api, &DesktopSoundPlayer::Raise, this);
         RetryIn(0);
         pa_threaded_mainloop_unlock(loop);
     }
@@ -142,6 +146,12 @@ class DesktopSoundPlayer : public SoundPlayer {
             OpenNext(clip.format);
             Feed();
         }
+    }
+
+    // Asked of the system bus on a thread of its own, which the player waits for only when
+    // it closes.
+    static void Raise(pa_mainloop_api*, void* self) {
+        static_cast<DesktopSoundPlayer*>(self)->raiser = std::jthread(RaiseSoundThread, gettid());
     }
 
     bool Fresh(pa_usec_t askedAt) const { return pa_rtclock_now() - askedAt <= StaleAfterUs; }
@@ -417,6 +427,7 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     pa_threaded_mainloop* loop = nullptr;
     pa_mainloop_api* api = nullptr;
+    std::jthread raiser;  // raises the loop's thread, from the loop's thread's first turn
     // With the loop locked only.
     pa_time_event* retry = nullptr;
     pa_usec_t retryDelay = FirstRetryUs;

@@ -8,9 +8,13 @@
 # its PulseAudio server, under a D-Bus session of their own. On each server every sound
 # must be heard for at least 80 % of its file's own audible length (time above 1 % of full
 # scale, measured the same way on the file), and a new sound must stop the one still
-# playing. Prints the delay from the call to the first audible sample, and each server's
-# to WORK_DIR/latency.txt. A server that cannot start is skipped (SKIP); the test fails
-# when any server fails, or when none could start.
+# playing. Then the same row again with every core kept busy by ordinary work (stress-ng,
+# CPU-bound workers at the default priority, as a build or a browser beside the game); its
+# checks are reported but do not decide, as a shared machine's load is not the game's to
+# bound. Prints the delay from the call to the first audible sample, quiet and loaded,
+# with the load average and how the player's sound thread was scheduled, and each
+# server's to WORK_DIR/latency.txt. A server that cannot start is skipped (SKIP); the test
+# fails when any server fails, or when none could start.
 # With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
 # server instead of starting one.
 set -uo pipefail
@@ -130,6 +134,31 @@ listen_on() { # server
     *) fail "unknown server $server" ;;
   esac
   measure
+  measure_loaded
+}
+
+measure_loaded() {
+  if ! command -v stress-ng >/dev/null; then
+    echo "loaded: SKIP (stress-ng is not installed)" | tee -a latency.txt
+    return 0
+  fi
+  mkdir -p loaded && cd loaded || exit 1
+  stress-ng --cpu "$(nproc)" --timeout 300s --quiet &
+  local load=$! status
+  pids+=("$load")
+  sleep 1
+  echo "-- the same row with $(nproc) CPU-bound workers beside it"
+  (measure)
+  status=$?
+  kill "$load" 2>/dev/null
+  wait "$load" 2>/dev/null
+  cd .. || exit 1
+  if [ -s loaded/latency.txt ]; then
+    sed 's/^quiet/loaded/' loaded/latency.txt >>latency.txt
+  else
+    echo "loaded: no figures" >>latency.txt
+  fi
+  ((status == 0)) || echo "loaded: some checks failed under load (not counted; see $PWD/loaded)" | tee -a latency.txt
 }
 
 # Plays the row and judges what was heard; in the server's folder.
@@ -143,7 +172,9 @@ measure() {
     snd_ng@2.0 snd_ok@0.35 snd_ok@0.45 snd_ng@0.9 snd_help@0.3 snd_ok@0.3 snd_ng@0.6
     snd_ng@0.06 snd_ok@0.6 snd_ng@0.1 snd_ok@0.6 snd_help@0.5)
   # The driver finds the files as the game does, in its working folder.
-  (cd "$sounds" && "$driver" "$work" test.monitor "${row[@]}") >driver.log 2>&1 ||
+  local out=$PWD load
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  (cd "$sounds" && "$driver" "$out" test.monitor "${row[@]}") >driver.log 2>&1 ||
     { cat driver.log; fail "the driver failed"; }
   cat driver.log
   sox -t raw -r $rate -e signed -b 16 -c 1 rec.raw rec.wav || fail "no recording"
@@ -226,8 +257,8 @@ measure() {
   if ((${#latencies[@]} > 0)); then
     median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     worst=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n1)
-    echo "click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
-      "(from the Play call to the first audible sample the server renders)" | tee latency.txt
+    echo "quiet: click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
+      "(load $load; sound thread $(sed -n 's/^sound thread: //p' driver.log))" | tee latency.txt
   else
     median=0
   fi
@@ -272,7 +303,7 @@ measure() {
 
 failed=0
 ran=0
-: >"$top/latency.txt"
+echo "click to sound: from the Play call to the first audible sample the server renders" >"$top/latency.txt"
 for server in "${servers[@]}"; do
   echo "== $server"
   (listen_on "$server")

@@ -29,8 +29,9 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
   pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
 # The listening test's ordinary load beside the game: CPU-bound workers at the default
-# priority, as a build or a browser would be.
-PACKAGES_LOAD=(stress-ng)
+# priority, as a build or a browser would be; and what a desktop gives a user's sound
+# thread, RealtimeKit with polkit, run on a system bus of the test's own.
+PACKAGES_LISTEN=(stress-ng rtkit polkitd)
 # The Debian 13 root gets the lists above; this machine also needs the tool that makes it.
 PACKAGES_HOST=(mmdebstrap)
 DEBIAN13_ROOT=${PAZUNO_DEBIAN13_ROOT:-/var/cache/pazuno/debian13}
@@ -62,7 +63,7 @@ case "${1:-}" in
     exec ./build/tools/pazuno-board # until the window exists: a board from the clock
     ;;
   suite)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LISTEN[@]}"
     build build
     (cd build && ctest --output-on-failure --parallel "$(nproc)")
     # The delay from a click to its sound on each server, as the listening test measured it.
@@ -74,13 +75,13 @@ case "${1:-}" in
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     start=$SECONDS
-    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}"
+    "${as_root[@]}" tests/debian13/root.sh make "$DEBIAN13_ROOT" "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LISTEN[@]}"
     made=$SECONDS
     "${as_root[@]}" tests/debian13/root.sh run "$DEBIAN13_ROOT" "$PWD" ./build.sh suite
     echo "Debian 13: root $((made - start)) s, build and suite $((SECONDS - made)) s"
     ;;
   test)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LOAD[@]}" "${PACKAGES_HOST[@]}"
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_LISTEN[@]}" "${PACKAGES_HOST[@]}"
     # Both suites run to the end and both decide: a failure in the first still lets the
     # second show what it finds.
     status=0 took=() start=$SECONDS

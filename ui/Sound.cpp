@@ -45,14 +45,10 @@ std::optional<Clip> Decode(const QString& path) {
     return clip;
 }
 
-// The player behind the game's sounds, on the desktop's sound server (PulseAudio, or
-// PipeWire through the same protocol). Qt 6.4's own sound classes fail here: QSoundEffect
-// restarts one stream and cuts sounds short until they fall silent, QAudioSink can signal a
-// sink already destroyed from the server's thread, and Qt's device list waits for the
-// server on the calling thread.
-// Everything that talks to the server runs on libpulse's own thread. The window's thread
-// takes that thread's lock for a moment, between two of its polls, and never waits for an
-// answer, so a server that is frozen, gone or slow never holds up a click.
+// On the desktop's sound server (PulseAudio, or PipeWire through the same protocol) with
+// libpulse: Qt 6.4's own sound classes fail here. QSoundEffect restarts one stream and cuts
+// sounds short until they fall silent, QAudioSink can signal a sink already destroyed from
+// the server's thread, and Qt's device list waits for the server on the calling thread.
 class DesktopSoundPlayer : public SoundPlayer {
     // The lead the stream asks the server to keep: small, so the sound starts soon after
     // the click (PipeWire sizes its processing cycle from it). The whole sound is still
@@ -72,6 +68,9 @@ class DesktopSoundPlayer : public SoundPlayer {
         standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
         for (const auto& [name, clip] : clips)
             if (clip) standbyFormat = clip->format;
+        // Everything that talks to the server runs on libpulse's own thread. The window's
+        // thread takes that thread's lock for a moment, between two of its polls, and never
+        // waits for an answer, so a server that is frozen, gone or slow never holds up a click.
         loop = pa_threaded_mainloop_new();
         if (!loop) return;
         pa_threaded_mainloop_set_name(loop, "pazuno-sound");
@@ -139,7 +138,8 @@ class DesktopSoundPlayer : public SoundPlayer {
         wanted = &clip;
         wantedAt = pa_rtclock_now();
         if (replacing) return;
-        const pa_context_state_t state = context ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
+        const pa_context_state_t state =
+            context ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
         if (!PA_CONTEXT_IS_GOOD(state)) {
             RetryIn(0);
         } else if (state == PA_CONTEXT_READY) {
@@ -148,8 +148,9 @@ class DesktopSoundPlayer : public SoundPlayer {
         }
     }
 
-    // Asked of the system bus on a thread of its own, which the player waits for only when
-    // it closes.
+    // The loop's first turn, on its thread: raised so that a click's wake-up does not wait
+    // behind ordinary work for a core. The system bus may answer slowly, so the asking is
+    // done on a thread of its own, which the player waits for only when it closes.
     static void Raise(pa_mainloop_api*, void* self) {
         static_cast<DesktopSoundPlayer*>(self)->raiser = std::jthread(RaiseSoundThread, gettid());
     }
@@ -160,7 +161,8 @@ class DesktopSoundPlayer : public SoundPlayer {
     // thread, unless it is too late to answer the click.
     void Refuse() {
         if (wanted && Fresh(wantedAt))
-            QMetaObject::invokeMethod(guard.get(), [] { QApplication::beep(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard.get(), [] { QApplication::beep(); }, Qt::QueuedConnection);
         wanted = nullptr;
     }
 
@@ -284,12 +286,12 @@ class DesktopSoundPlayer : public SoundPlayer {
     // Each sound gets a stream of its own, opened ahead and corked: making a stream and
     // linking it to the output is most of PipeWire's delay from a click to its sound (7-10
     // ms of about 20 here), and a corked stream keeps nothing awake, neither our thread nor
-    // the server's output. The server must confirm a stream before it can be closed, so
-    // only one is ever being opened: sounds asked for meanwhile wait for it rather than
-    // each opening one (a frozen server would collect one per click and keep them all once
-    // it wakes). So the server holds at most two streams of ours: the one sounding, and
-    // the next, opened ahead or holding the next sound until the server answers.
+    // the server's output.
     void OpenNext(const pa_sample_spec& format) {
+        // The server must confirm a stream before it can be closed, so only one is opened
+        // at a time: sounds asked for meanwhile wait for it (a frozen server would collect
+        // one per click and keep them all once it woke). So the server holds at most two
+        // of ours: the one sounding, and the next, opened ahead or holding its sound.
         if (next || starting) return;
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
@@ -383,8 +385,8 @@ class DesktopSoundPlayer : public SoundPlayer {
         next = nullptr;
         nextReady = false;
         pa_stream_set_state_callback(starting, &DesktopSoundPlayer::PlayingState, this);
-        pa_stream_write(starting, clip.samples.data(), clip.samples.size() * sizeof(short),
-                        nullptr, 0, PA_SEEK_RELATIVE);
+        pa_stream_write(starting, clip.samples.data(), clip.samples.size() * sizeof(short), nullptr,
+                        0, PA_SEEK_RELATIVE);
         if (pa_operation* held = pa_stream_cork(starting, 1, &DesktopSoundPlayer::Held, this))
             pa_operation_unref(held);
         else

@@ -38,7 +38,9 @@ bool SetRealtime(pid_t tid) {
     return sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
-bool SetNice(pid_t tid) { return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), RaisedNice) == 0; }
+bool SetNice(pid_t tid) {
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), RaisedNice) == 0;
+}
 
 // The desktop's RealtimeKit (org.freedesktop.RealtimeKit1), which grants real time or a
 // raised nice level to a user's threads within its limits, as it does for the sound
@@ -80,9 +82,9 @@ class RealtimeKit {
     template <typename... Args>
     bool Ask(const char* method, Args... args) {
         if (!bus) return false;
-        DBusMessage* message =
-            dbus_message_new_method_call("org.freedesktop.RealtimeKit1", "/org/freedesktop/RealtimeKit1",
-                                         "org.freedesktop.RealtimeKit1", method);
+        DBusMessage* message = dbus_message_new_method_call("org.freedesktop.RealtimeKit1",
+                                                            "/org/freedesktop/RealtimeKit1",
+                                                            "org.freedesktop.RealtimeKit1", method);
         if (message && !dbus_message_append_args(message, args...)) {
             dbus_message_unref(message);
             return false;

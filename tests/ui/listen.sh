@@ -5,7 +5,10 @@
 # sink's monitor, and measures each sound in the recording with sox.
 #   listen.sh DRIVER SOUNDS_DIR WORK_DIR [SERVER...]
 # SERVER is pulseaudio (the default) or pipewire: PipeWire with its session manager and
-# its PulseAudio server, under a D-Bus session of their own. On each server every sound
+# its PulseAudio server, under a D-Bus session of their own; or pulseaudio-user: the
+# PulseAudio run again as a desktop user has it, the server, the driver and the load as an
+# unprivileged user whose sound thread can be raised only through RealtimeKit (run as
+# root, the test makes that user, and a private system bus with RealtimeKit and polkit). On each server every sound
 # must be heard for at least 80 % of its file's own audible length (time above 1 % of full
 # scale, measured the same way on the file), and a new sound must stop the one still
 # playing. Then the same row again with every core kept busy by ordinary work (stress-ng,
@@ -18,6 +21,7 @@
 # With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
 # server instead of starting one.
 set -uo pipefail
+self=$(realpath "$0")
 driver=$(realpath "$1")
 sounds=$(realpath "$2")
 top=$(realpath -m "$3")
@@ -100,6 +104,88 @@ EOF
   fail "the null sink does not become the default output"
 }
 
+# A desktop gives a user's threads real time through RealtimeKit, which asks polkit, which
+# grants it to the user of the active session. Here the same daemons run on a system bus of
+# the test's own, polkit with a rule that grants RealtimeKit's actions to any user (in a
+# mount namespace of its own, so the machine's rules are untouched), and this script runs
+# again as an unprivileged user, from copies in a folder that user may read.
+readonly PLAYER=pazuno-player
+as_desktop_user() {
+  local tool stage bus status
+  [ "$(id -u)" -eq 0 ] || { echo "SKIP: the desktop user's run is set up by root"; exit 77; }
+  for tool in setpriv useradd unshare dbus-send dbus-daemon /usr/libexec/rtkit-daemon \
+    /usr/lib/polkit-1/polkitd; do
+    command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
+      { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  if ! id "$PLAYER" >/dev/null 2>&1; then
+    PATH=$PATH:/usr/sbin useradd --system --user-group --no-create-home \
+      --home-dir /nonexistent --shell /usr/sbin/nologin "$PLAYER" || fail "cannot make user $PLAYER"
+  fi
+  stage=$(mktemp -d /tmp/pazuno-listen.XXXXXX) || exit 1
+  trap 'cleanup; rm -rf "$stage"' EXIT
+  mkdir -p "$stage/home" && cp "$driver" "$stage/driver" && cp -r "$sounds" "$stage/sounds" &&
+    cp "$self" "$stage/listen.sh" && chmod -R a+rX "$stage" && chown "$PLAYER:" "$stage/home" || exit 1
+  bus=unix:path=$stage/system_bus
+  # Anyone may own a name and call anything: the bus is the test's own.
+  cat >system-bus.conf <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>$bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file=system-bus.conf --nofork >system-bus.log 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -S "$stage/system_bus" ] && break; sleep 0.05; done
+  export DBUS_SYSTEM_BUS_ADDRESS=$bus
+  # It limits its own resources, a log file's size among them: its messages go to a pipe.
+  /usr/libexec/rtkit-daemon --stderr --no-canary 2> >(cat >rtkit.log) &
+  pids+=($!)
+  unshare --mount --propagation private bash -c '
+    mount -t tmpfs none /etc/polkit-1/rules.d &&
+    echo "polkit.addRule(function (action) {
+      if (action.id.indexOf(\"org.freedesktop.RealtimeKit1.\") == 0) return polkit.Result.YES;
+    });" >/etc/polkit-1/rules.d/50-pazuno-test.rules &&
+    exec /usr/lib/polkit-1/polkitd --no-debug' >polkit.log 2>&1 &
+  pids+=($!)
+  on_bus() { # name
+    dbus-send --system --print-reply --reply-timeout=1000 --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+  }
+  for _ in $(seq 100); do
+    on_bus org.freedesktop.RealtimeKit1 && on_bus org.freedesktop.PolicyKit1 && break
+    sleep 0.05
+  done
+  if ! on_bus org.freedesktop.RealtimeKit1 || ! on_bus org.freedesktop.PolicyKit1; then
+    echo "SKIP: RealtimeKit and polkit did not start here"
+    cat system-bus.log rtkit.log polkit.log
+    exit 77
+  fi
+  setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
+    env -i PATH="$PATH" HOME="$stage/home" LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS="$bus" \
+    QT_QPA_PLATFORM=offscreen bash "$stage/listen.sh" "$stage/driver" "$stage/sounds" \
+    "$stage/home/out" pulseaudio
+  status=$?
+  cp -r "$stage/home/out/pulseaudio/." . 2>/dev/null
+  echo "(ran as $PLAYER)"
+  exit "$status"
+}
+
 # One server's run, in a subshell of its own: its processes end with it.
 listen_on() { # server
   local server=$1
@@ -131,6 +217,7 @@ listen_on() { # server
       ;;
     pulseaudio) start_pulseaudio ;;
     pipewire) start_pipewire ;;
+    pulseaudio-user) as_desktop_user ;;
     *) fail "unknown server $server" ;;
   esac
   measure

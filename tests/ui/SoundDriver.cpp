@@ -51,6 +51,15 @@ double Seconds(Clock::time_point t) {
 // and how far after it the sound starts is the delay a player hears (plus the device's own
 // output latency, which a null sink does not have). The server may render ahead of time in
 // blocks, so the recording's samples are not a clock of their own.
+// Late stamps would make the delay look longer than it is, so the recorder and its reader
+// run in real time where the driver may ask for it (as root), and a load beside the game
+// does not stretch them.
+void RaiseRecorder(pid_t pid) {
+    sched_param param{};
+    param.sched_priority = 1;
+    sched_setscheduler(pid, SCHED_FIFO, &param);
+}
+
 class Recorder {
   public:
     explicit Recorder(const std::string& source) {
@@ -72,6 +81,7 @@ class Recorder {
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (failed != 0) throw std::runtime_error("cannot start parec");
+        RaiseRecorder(pid);
         fd = fds[0];
         reader = std::thread([this] { Read(); });
     }
@@ -113,6 +123,7 @@ class Recorder {
 
   private:
     void Read() {
+        RaiseRecorder(0);
         char buffer[4096];
         for (;;) {
             const ssize_t n = read(fd, buffer, sizeof buffer);

@@ -374,11 +374,11 @@ class DesktopSoundPlayer : public SoundPlayer {
     }
 
     // The sound is written whole to the corked stream, which sounds only once the server
-    // answers that it holds it, and only if it is still fresh then: an uncork sent with
-    // the sound would play it whenever the server read it, as a server frozen for 2.5 s
-    // played the first click's sound whole when it woke, and one frozen past libpulse's
-    // half minute still played 34 ms of it before it saw the connection closed. The answer
-    // costs one round trip to the server.
+    // answers that it holds it, and only if it is still fresh then. An uncork sent with the
+    // sound played it whenever the server read it: whole after a 2.5 s freeze, and after a
+    // 35 s one 34 ms or all of it, though the connection had been closed at 30 s. The
+    // answer costs a round trip: 0.4-0.5 ms median on PulseAudio, 0.4-1.7 ms on PipeWire,
+    // on this 2-core machine at a load of 20.
     void Hold(const Clip& clip) {
         starting = next;
         startingAt = wantedAt;

@@ -183,7 +183,11 @@ EOF
   status=$?
   cp -r "$stage/home/out/pulseaudio/." . 2>/dev/null
   echo "(ran as $PLAYER)"
-  exit "$status"
+  ((status == 0)) || exit "$status"
+  # What the user's run is for: RealtimeKit granted what the user could not take.
+  grep -q '^sound thread: real time' driver.log ||
+    { cat rtkit.log; fail "RealtimeKit did not raise the user's sound thread"; }
+  exit 0
 }
 
 # One server's run, in a subshell of its own: its processes end with it.

@@ -179,9 +179,10 @@ EOF
   setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
     env -i PATH="$PATH" HOME="$stage/home" LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS="$bus" \
     QT_QPA_PLATFORM=offscreen bash "$stage/listen.sh" "$stage/driver" "$stage/sounds" \
-    "$stage/home/out" pulseaudio
-  status=$?
+    "$stage/home/out" pulseaudio 2>&1 | sed -u "s|$stage/home/out/pulseaudio|$work|g"
+  status=${PIPESTATUS[0]}
   cp -r "$stage/home/out/pulseaudio/." . 2>/dev/null
+  sed -i "s|$stage/home/out/pulseaudio|$work|g" latency.txt 2>/dev/null
   echo "(ran as $PLAYER)"
   ((status == 0)) || exit "$status"
   # What the user's run is for: RealtimeKit granted what the user could not take.

@@ -95,10 +95,15 @@ record() { # file
 # can take back no more than 5 ms of that: for 2 s the recorder gets nothing and a new
 # sound is played only after that silence (`pactl list sink-inputs` shows it uncorked with
 # its whole 140 ms still buffered and a sink latency of 180-380 ms). A sound card's sink
-# takes back its whole buffer. A suspend and resume starts the sink afresh at 5 ms.
+# takes back its whole buffer. A suspend and resume, once the recorder is listening,
+# starts the sink afresh at 5 ms.
 record_new_server() { # file
   parec -d test.monitor --rate=44100 --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
   recorder=$!
+  for _ in $(seq 100); do
+    [ -n "$(pactl list short source-outputs)" ] && break
+    sleep 0.02
+  done
   pactl suspend-sink test 1 && pactl suspend-sink test 0 || fail "cannot restart the sink"
   for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.02; done
   fail "the recorder gets nothing from the sink"

@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
-  libsndfile1-dev libpulse-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
+  libsndfile1-dev libpulse-dev libdbus-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
   fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), the X test extension's library for the sound-server test's own clicker,
@@ -40,6 +40,10 @@ PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-co
 # Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Not on
 # Debian 12, which builds both for Qt 5 alone.
 PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
+# The listening test's ordinary load beside the game: CPU-bound workers at the default
+# priority, as a build or a browser would be; and what a desktop gives a user's sound
+# thread, RealtimeKit with polkit, run on a system bus of the test's own.
+PACKAGES_LISTEN=(stress-ng rtkit polkitd)
 # The roots get the lists above; this machine also needs the tool that makes them.
 PACKAGES_HOST=(mmdebstrap)
 
@@ -56,7 +60,8 @@ HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 # Everything a release needs to build the game and run every test, by its codename.
 packages_for() { # codename
-  local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}")
+  local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
+    "${PACKAGES_LISTEN[@]}")
   [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
   printf '%s\n' "${list[@]}"
 }

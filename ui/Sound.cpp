@@ -5,6 +5,7 @@
 #include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +13,12 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Lookup.h"
+#include "SoundPriority.h"
 
 namespace {
 
@@ -41,30 +45,10 @@ std::optional<Clip> Decode(const QString& path) {
     return clip;
 }
 
-// Each sound gets a playback stream of its own on the desktop's sound server (PulseAudio,
-// or PipeWire through the same protocol), given the whole sound in one write, drained, and
-// closed once heard or when the next sound starts. The stream is opened ahead, corked, as
-// soon as the one before has taken its sound: making a stream and linking it to the output
-// is most of PipeWire's delay from a click to its sound (7-10 ms of about 20 here), and a
-// corked stream keeps nothing awake, neither our thread nor the server's output. So the
-// server holds at most two streams of ours, the one sounding and the next.
-// Qt 6.4's own sound classes fail here: QSoundEffect restarts one stream and cuts sounds
-// short until they fall silent, QAudioSink can signal a sink already destroyed from the
-// server's thread, and Qt's device list waits for the server on the calling thread.
-//
-// Everything that talks to the server runs on libpulse's own thread; the window's thread
-// only takes that thread's lock for a moment, between two of its polls, and never waits
-// for an answer. So a server that is frozen, gone or slow never holds up a click:
-// - the outputs are counted when the server first answers, whenever that is;
-// - the server must confirm a stream before it can be closed, so only one is ever being
-//   opened: sounds asked for meanwhile wait for it rather than each opening one (a frozen
-//   server would collect one per click and keep them all once it wakes). Confirmed, it
-//   takes the newest sound, unless that has gone stale;
-// - a server that has not answered for libpulse's half minute may still make what was
-//   asked for once it wakes, with nobody left to close it: such a connection is replaced,
-//   and the server frees all of a connection's streams when it closes;
-// - a server that went away is looked for again, soon at first and then every 2 s, and at
-//   once when a sound is asked for.
+// On the desktop's sound server (PulseAudio, or PipeWire through the same protocol) with
+// libpulse: Qt 6.4's own sound classes fail here. QSoundEffect restarts one stream and cuts
+// sounds short until they fall silent, QAudioSink can signal a sink already destroyed from
+// the server's thread, and Qt's device list waits for the server on the calling thread.
 class DesktopSoundPlayer : public SoundPlayer {
     // The lead the stream asks the server to keep: small, so the sound starts soon after
     // the click (PipeWire sizes its processing cycle from it). The whole sound is still
@@ -72,6 +56,7 @@ class DesktopSoundPlayer : public SoundPlayer {
     static constexpr pa_usec_t TargetLatencyUs = 20 * PA_USEC_PER_MSEC;
     // A sound that cannot start until this long after its click no longer answers it.
     static constexpr pa_usec_t StaleAfterUs = 500 * PA_USEC_PER_MSEC;
+    // A server that went away is looked for again soon, then less often.
     static constexpr pa_usec_t FirstRetryUs = 100 * PA_USEC_PER_MSEC;
     static constexpr pa_usec_t LongestRetryUs = 2 * PA_USEC_PER_SEC;
 
@@ -83,6 +68,9 @@ class DesktopSoundPlayer : public SoundPlayer {
         standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
         for (const auto& [name, clip] : clips)
             if (clip) standbyFormat = clip->format;
+        // Everything that talks to the server runs on libpulse's own thread. The window's
+        // thread takes that thread's lock for a moment, between two of its polls, and never
+        // waits for an answer, so a server that is frozen, gone or slow never holds up a click.
         loop = pa_threaded_mainloop_new();
         if (!loop) return;
         pa_threaded_mainloop_set_name(loop, "pazuno-sound");
@@ -97,6 +85,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         // The connection is made on the loop's thread: even reading the client's settings
         // is no work for the window's start.
         pa_threaded_mainloop_lock(loop);
+        pa_mainloop_api_once(api, &DesktopSoundPlayer::Raise, this);
         RetryIn(0);
         pa_threaded_mainloop_unlock(loop);
     }
@@ -119,16 +108,18 @@ class DesktopSoundPlayer : public SoundPlayer {
         outputsFound = std::move(found);
     }
 
+    // A server that cannot take the sound gets it refused on the loop's thread, which
+    // beeps in its place.
     void Play(const std::string& name) override {
         auto known = clips.find(name);
         const std::optional<Clip>& clip = known != clips.end() ? known->second : Load(name);
-        bool started = false;
-        if (clip && loop) {
-            pa_threaded_mainloop_lock(loop);
-            started = Start(*clip);
-            pa_threaded_mainloop_unlock(loop);
+        if (!clip || !loop) {
+            QApplication::beep();
+            return;
         }
-        if (!started) QApplication::beep();
+        pa_threaded_mainloop_lock(loop);
+        Ask(*clip);
+        pa_threaded_mainloop_unlock(loop);
     }
 
   private:
@@ -140,25 +131,39 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     // The rest runs with the loop locked: on its thread, or on the window's holding the lock.
 
-    // False when the server cannot take the sound now.
-    bool Start(const Clip& clip) {
-        if (replacing || !context) return false;
-        const pa_context_state_t state = pa_context_get_state(context);
-        if (!PA_CONTEXT_IS_GOOD(state)) {
-            // Between two looks for a server that went away: look now, so that the next
-            // click finds it.
-            RetryIn(0);
-            return false;
-        }
-        if (state != PA_CONTEXT_READY) return false;
+    // The newest sound asked for replaces any still waiting. A click while the connection
+    // is down reconnects at once and the sound waits for it: the connection is back within
+    // milliseconds of a server's return, while the next look for it may be 2 s off.
+    void Ask(const Clip& clip) {
         wanted = &clip;
         wantedAt = pa_rtclock_now();
-        if (!next)
+        if (replacing) return;
+        const pa_context_state_t state =
+            context ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            RetryIn(0);
+        } else if (state == PA_CONTEXT_READY) {
             OpenNext(clip.format);
-        else if (nextReady)
-            Sound();
-        // else the stream being opened takes this sound when confirmed
-        return true;
+            Feed();
+        }
+    }
+
+    // The loop's first turn, on its thread: raised so that a click's wake-up does not wait
+    // behind ordinary work for a core. The system bus may answer slowly, so the asking is
+    // done on a thread of its own, which the player waits for only when it closes.
+    static void Raise(pa_mainloop_api*, void* self) {
+        static_cast<DesktopSoundPlayer*>(self)->raiser = std::jthread(RaiseSoundThread, gettid());
+    }
+
+    bool Fresh(pa_usec_t askedAt) const { return pa_rtclock_now() - askedAt <= StaleAfterUs; }
+
+    // A sound the server could not take: the desktop's beep in its place, from the window's
+    // thread, unless it is too late to answer the click.
+    void Refuse() {
+        if (wanted && Fresh(wantedAt))
+            QMetaObject::invokeMethod(
+                guard.get(), [] { QApplication::beep(); }, Qt::QueuedConnection);
+        wanted = nullptr;
     }
 
     void RetryIn(pa_usec_t delay) {
@@ -181,13 +186,14 @@ class DesktopSoundPlayer : public SoundPlayer {
         pa_proplist_sets(props, PA_PROP_APPLICATION_ID, PAZUNO_APP_ID);
         context = pa_context_new_with_proplist(api, nullptr, props);
         pa_proplist_free(props);
-        if (!context) return;
+        if (!context) return Refuse();
         pa_context_set_state_callback(context, &DesktopSoundPlayer::ContextState, this);
         // The state callback hears of most failures, even of one found at once; a server
         // address libpulse cannot use at all is no server either.
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
-            !answered && !counted)
-            Publish(0);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            Refuse();
+            if (!answered && !counted) Publish(0);
+        }
     }
 
     // Ends the connection; the server frees whatever of ours it still holds.
@@ -201,7 +207,10 @@ class DesktopSoundPlayer : public SoundPlayer {
         context = nullptr;
     }
 
-    // The connection stays for now (this runs inside its callbacks) and is replaced next.
+    // A server that has not answered for libpulse's half minute may still make what was
+    // asked for once it wakes, with nobody left to close it: such a connection is replaced
+    // (it stays for now, as this runs inside its callbacks), and the server frees all of a
+    // connection's streams when it closes.
     void Replace() {
         replacing = true;
         RetryIn(0);
@@ -215,11 +224,12 @@ class DesktopSoundPlayer : public SoundPlayer {
                 player->answered = true;
                 player->retryDelay = FirstRetryUs;
                 if (!player->counted) player->CountOutputs();
-                if (!player->next) player->OpenNext(player->standbyFormat);
+                player->OpenNext(player->wanted ? player->wanted->format : player->standbyFormat);
                 break;
             case PA_CONTEXT_FAILED:
             case PA_CONTEXT_TERMINATED: {
                 player->CloseAll();
+                player->Refuse();
                 const bool timedOut = pa_context_errno(c) == PA_ERR_TIMEOUT;
                 if (!player->answered && !timedOut) {
                     // No server at start (no socket, or refused): no outputs, for the
@@ -239,6 +249,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         }
     }
 
+    // The outputs are counted when the server first answers, whenever that is.
     void CountOutputs() {
         sinksSeen = 0;
         if (pa_operation* list =
@@ -272,14 +283,21 @@ class DesktopSoundPlayer : public SoundPlayer {
             Qt::QueuedConnection);
     }
 
-    // The next sound's stream is opened ahead, corked: the server has it linked to its
-    // output when the click comes, and the sound needs one write and one uncork.
+    // Each sound gets a stream of its own, opened ahead and corked: making a stream and
+    // linking it to the output is most of PipeWire's delay from a click to its sound (7-10
+    // ms of about 20 here), and a corked stream keeps nothing awake, neither our thread nor
+    // the server's output.
     void OpenNext(const pa_sample_spec& format) {
+        // The server must confirm a stream before it can be closed, so only one is opened
+        // at a time: sounds asked for meanwhile wait for it (a frozen server would collect
+        // one per click and keep them all once it woke). So the server holds at most two
+        // of ours: the one sounding, and the next, opened ahead or holding its sound.
+        if (next || starting) return;
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
         next = pa_stream_new_with_proplist(context, "Pazuno", &format, nullptr, props);
         pa_proplist_free(props);
-        if (!next) return;
+        if (!next) return Refuse();
         nextFormat = format;
         nextReady = false;
         pa_stream_set_state_callback(next, &DesktopSoundPlayer::NextState, this);
@@ -289,8 +307,10 @@ class DesktopSoundPlayer : public SoundPlayer {
         if (pa_stream_connect_playback(
                 next, nullptr, &attr,
                 static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED),
-                nullptr, nullptr) != 0)
+                nullptr, nullptr) != 0) {
             Close(next);
+            Refuse();
+        }
     }
 
     // Closing a stream the server has confirmed silences it at once. An unconfirmed one is
@@ -305,9 +325,9 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     void CloseAll() {
         Close(playing);
+        Close(starting);
         Close(next);
         nextReady = false;
-        wanted = nullptr;
     }
 
     static void NextState(pa_stream* s, void* self) {
@@ -316,18 +336,19 @@ class DesktopSoundPlayer : public SoundPlayer {
         const pa_stream_state_t state = pa_stream_get_state(s);
         if (state == PA_STREAM_READY) {
             player->nextReady = true;
-            if (player->wanted) player->Sound();
+            player->Feed();
         } else if (!PA_STREAM_IS_GOOD(state)) {
             player->Failed(player->next);
             player->nextReady = false;
-            player->wanted = nullptr;
+            player->Refuse();
         }
     }
 
     static void PlayingState(pa_stream* s, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
-        if (s == player->playing && !PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
-            player->Failed(player->playing);
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(s))) return;
+        if (s == player->playing) player->Failed(player->playing);
+        if (s == player->starting) player->Failed(player->starting);
     }
 
     void Failed(pa_stream*& s) {
@@ -336,31 +357,61 @@ class DesktopSoundPlayer : public SoundPlayer {
         if (timedOut) Replace();
     }
 
-    // The confirmed next stream gets the newest sound whole, stops the one playing, and is
-    // drained: the drain ends when its last sample has been played. A stale sound is
-    // dropped and the stream kept for the next.
-    void Sound() {
+    // The newest sound goes to the stream opened ahead once the server has confirmed it
+    // and holds no sound of ours unanswered. A stale sound is dropped.
+    void Feed() {
+        if (!wanted || !next || !nextReady || starting) return;
         const Clip* clip = wanted;
         wanted = nullptr;
-        if (pa_rtclock_now() - wantedAt > StaleAfterUs) return;
+        if (!Fresh(wantedAt)) return;
         if (!pa_sample_spec_equal(&clip->format, &nextFormat)) {
             Close(next);
-            OpenNext(clip->format);
             wanted = clip;
+            OpenNext(clip->format);
             return;
         }
-        Close(playing);
-        playing = next;
+        Hold(*clip);
+    }
+
+    // The sound is written whole to the corked stream, which sounds only once the server
+    // answers that it holds it, and only if it is still fresh then. An uncork sent with the
+    // sound played it whenever the server read it: whole after a 2.5 s freeze, and after a
+    // 35 s one 34 ms or all of it, though the connection had been closed at 30 s. The
+    // answer costs a round trip: 0.4-0.5 ms median on PulseAudio, 0.4-1.7 ms on PipeWire,
+    // on this 2-core machine at a load of 20.
+    void Hold(const Clip& clip) {
+        starting = next;
+        startingAt = wantedAt;
         next = nullptr;
         nextReady = false;
-        pa_stream_set_state_callback(playing, &DesktopSoundPlayer::PlayingState, this);
-        pa_stream_write(playing, clip->samples.data(), clip->samples.size() * sizeof(short),
-                        nullptr, 0, PA_SEEK_RELATIVE);
-        if (pa_operation* uncork = pa_stream_cork(playing, 0, nullptr, nullptr))
-            pa_operation_unref(uncork);
-        if (pa_operation* drain = pa_stream_drain(playing, &DesktopSoundPlayer::Drained, this))
-            pa_operation_unref(drain);
-        OpenNext(clip->format);
+        pa_stream_set_state_callback(starting, &DesktopSoundPlayer::PlayingState, this);
+        pa_stream_write(starting, clip.samples.data(), clip.samples.size() * sizeof(short), nullptr,
+                        0, PA_SEEK_RELATIVE);
+        if (pa_operation* held = pa_stream_cork(starting, 1, &DesktopSoundPlayer::Held, this))
+            pa_operation_unref(held);
+        else
+            Failed(starting);
+    }
+
+    // The held sound stops the one playing and is drained: the drain ends when its last
+    // sample has been played. A failure here is a server stalled for libpulse's half
+    // minute.
+    static void Held(pa_stream* s, int success, void* self) {
+        auto* player = static_cast<DesktopSoundPlayer*>(self);
+        if (s != player->starting) return;
+        if (!success) return player->Failed(player->starting);
+        const pa_sample_spec format = *pa_stream_get_sample_spec(s);
+        if (player->Fresh(player->startingAt)) {
+            Close(player->playing);
+            player->playing = std::exchange(player->starting, nullptr);
+            if (pa_operation* uncork = pa_stream_cork(s, 0, nullptr, nullptr))
+                pa_operation_unref(uncork);
+            if (pa_operation* drain = pa_stream_drain(s, &DesktopSoundPlayer::Drained, player))
+                pa_operation_unref(drain);
+        } else {
+            Close(player->starting);
+        }
+        player->OpenNext(player->wanted ? player->wanted->format : format);
     }
 
     // A drain that fails (a server stalled for libpulse's half minute) closes the stream
@@ -378,6 +429,7 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     pa_threaded_mainloop* loop = nullptr;
     pa_mainloop_api* api = nullptr;
+    std::jthread raiser;  // raises the loop's thread, from the loop's thread's first turn
     // With the loop locked only.
     pa_time_event* retry = nullptr;
     pa_usec_t retryDelay = FirstRetryUs;
@@ -386,9 +438,11 @@ class DesktopSoundPlayer : public SoundPlayer {
     bool answered = false;   // the server has accepted a connection once
     bool counted = false;
     int sinksSeen = 0;
-    pa_stream* playing = nullptr;  // confirmed, sounding or draining
-    pa_stream* next = nullptr;     // opened ahead, corked
-    bool nextReady = false;        // confirmed by the server
+    pa_stream* playing = nullptr;   // confirmed, sounding or draining
+    pa_stream* starting = nullptr;  // holds the next sound, corked, until the server answers
+    pa_usec_t startingAt = 0;       // when that sound was asked for
+    pa_stream* next = nullptr;      // opened ahead, corked
+    bool nextReady = false;         // confirmed by the server
     pa_sample_spec nextFormat{};
     pa_sample_spec standbyFormat{};  // the first sound's, known before the loop runs
     const Clip* wanted = nullptr;    // the newest sound asked for, not yet written

@@ -6,10 +6,13 @@
 // as the game looks them up (the working folder first). Writes OUT_DIR/rec.raw (signed
 // 16-bit mono at 44100 Hz, the server's monitor) and OUT_DIR/events.txt, one line per
 // play: the name, the samples recorded before Play was called, and how long the
-// call took in microseconds.
+// call took in microseconds. Prints how the player's sound thread is scheduled.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +51,15 @@ double Seconds(Clock::time_point t) {
 // and how far after it the sound starts is the delay a player hears (plus the device's own
 // output latency, which a null sink does not have). The server may render ahead of time in
 // blocks, so the recording's samples are not a clock of their own.
+// Late stamps would make the delay look longer than it is, so the recorder and its reader
+// run in real time where the driver may ask for it (as root), and a load beside the game
+// does not stretch them.
+void RaiseRecorder(pid_t pid) {
+    sched_param param{};
+    param.sched_priority = 1;
+    sched_setscheduler(pid, SCHED_FIFO, &param);
+}
+
 class Recorder {
   public:
     explicit Recorder(const std::string& source) {
@@ -69,6 +81,7 @@ class Recorder {
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (failed != 0) throw std::runtime_error("cannot start parec");
+        RaiseRecorder(pid);
         fd = fds[0];
         reader = std::thread([this] { Read(); });
     }
@@ -110,6 +123,7 @@ class Recorder {
 
   private:
     void Read() {
+        RaiseRecorder(0);
         char buffer[4096];
         for (;;) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -128,6 +142,37 @@ class Recorder {
     std::vector<char> data;
     std::vector<std::pair<double, long>> stamps;
 };
+
+// How the player's sound thread is scheduled, as the kernel has it: "real time N",
+// "nice N", or "ordinary" (the player raises it in the background, so this is asked again
+// for a moment while it reads ordinary).
+std::string SoundThreadScheduling() {
+    std::string seen = "no sound thread";
+    for (int tries = 0; tries < 40; ++tries) {
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks) return seen;
+        while (dirent* entry = readdir(tasks)) {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            if (!std::getline(comm, name) || name != "pazuno-sound") continue;
+            const pid_t tid = std::stoi(entry->d_name);
+            sched_param param{};
+            const int policy = sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK;
+            sched_getparam(tid, &param);
+            const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+            if (policy == SCHED_RR || policy == SCHED_FIFO)
+                seen = "real time " + std::to_string(param.sched_priority);
+            else if (nice < 0)
+                seen = "nice " + std::to_string(nice);
+            else
+                seen = "ordinary";
+        }
+        closedir(tasks);
+        if (seen != "ordinary" && seen != "no sound thread") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return seen;
+}
 
 struct Event {
     std::string name;
@@ -179,6 +224,7 @@ int main(int argc, char** argv) {
               << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - made).count()
               << " ms\n";
     if (outputs == 0) return 1;
+    std::cout << "sound thread: " << SoundThreadScheduling() << "\n";
 
     // Each play is timed from the one before, so a late timer (a busy machine) never
     // brings two sounds closer together than the row asks.

@@ -5,15 +5,23 @@
 # sink's monitor, and measures each sound in the recording with sox.
 #   listen.sh DRIVER SOUNDS_DIR WORK_DIR [SERVER...]
 # SERVER is pulseaudio (the default) or pipewire: PipeWire with its session manager and
-# its PulseAudio server, under a D-Bus session of their own. On each server every sound
+# its PulseAudio server, under a D-Bus session of their own; or pulseaudio-user: the
+# PulseAudio run again as a desktop user has it, the server, the driver and the load as an
+# unprivileged user whose sound thread can be raised only through RealtimeKit (run as
+# root, the test makes that user, and a private system bus with RealtimeKit and polkit). On each server every sound
 # must be heard for at least 80 % of its file's own audible length (time above 1 % of full
 # scale, measured the same way on the file), and a new sound must stop the one still
-# playing. Prints the delay from the call to the first audible sample, and each server's
-# to WORK_DIR/latency.txt. A server that cannot start is skipped (SKIP); the test fails
-# when any server fails, or when none could start.
+# playing. Then the same row again with every core kept busy by ordinary work (stress-ng,
+# CPU-bound workers at the default priority, as a build or a browser beside the game); its
+# checks are reported but do not decide, as a shared machine's load is not the game's to
+# bound. Prints the delay from the call to the first audible sample, quiet and loaded,
+# with the load average and how the player's sound thread was scheduled, and each
+# server's to WORK_DIR/latency.txt. A server that cannot start is skipped (SKIP); the test
+# fails when any server fails, or when none could start.
 # With LISTEN_SERVER set (e.g. unix:$XDG_RUNTIME_DIR/pulse/native) it listens on that
 # server instead of starting one.
 set -uo pipefail
+self=$(realpath "$0")
 driver=$(realpath "$1")
 sounds=$(realpath "$2")
 top=$(realpath -m "$3")
@@ -44,6 +52,93 @@ start_server() { # kind
   esac
 }
 
+# A desktop gives a user's threads real time through RealtimeKit, which asks polkit, which
+# grants it to the user of the active session. Here the same daemons run on a system bus of
+# the test's own, polkit with a rule that grants RealtimeKit's actions to any user (in a
+# mount namespace of its own, so the machine's rules are untouched), and this script runs
+# again as an unprivileged user, from copies in a folder that user may read.
+readonly PLAYER=pazuno-player
+as_desktop_user() {
+  local tool stage bus status
+  [ "$(id -u)" -eq 0 ] || { echo "SKIP: the desktop user's run is set up by root"; exit 77; }
+  for tool in setpriv useradd unshare dbus-send dbus-daemon /usr/libexec/rtkit-daemon \
+    /usr/lib/polkit-1/polkitd; do
+    command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
+      { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  if ! id "$PLAYER" >/dev/null 2>&1; then
+    PATH=$PATH:/usr/sbin useradd --system --user-group --no-create-home \
+      --home-dir /nonexistent --shell /usr/sbin/nologin "$PLAYER" || fail "cannot make user $PLAYER"
+  fi
+  stage=$(mktemp -d /tmp/pazuno-listen.XXXXXX) || exit 1
+  trap 'cleanup; rm -rf "$stage"' EXIT
+  mkdir -p "$stage/home" && cp "$driver" "$stage/driver" && cp -r "$sounds" "$stage/sounds" &&
+    cp "$self" "$(dirname "$self")/sound-server.sh" "$stage/" && chmod -R a+rX "$stage" && chown "$PLAYER:" "$stage/home" || exit 1
+  bus=unix:path=$stage/system_bus
+  # Anyone may own a name and call anything: the bus is the test's own.
+  cat >system-bus.conf <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>$bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file=system-bus.conf --nofork >system-bus.log 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -S "$stage/system_bus" ] && break; sleep 0.05; done
+  export DBUS_SYSTEM_BUS_ADDRESS=$bus
+  # It limits its own resources, a log file's size among them: its messages go to a pipe.
+  /usr/libexec/rtkit-daemon --stderr --no-canary 2> >(cat >rtkit.log) &
+  pids+=($!)
+  unshare --mount --propagation private bash -c '
+    mount -t tmpfs none /etc/polkit-1/rules.d &&
+    echo "polkit.addRule(function (action) {
+      if (action.id.indexOf(\"org.freedesktop.RealtimeKit1.\") == 0) return polkit.Result.YES;
+    });" >/etc/polkit-1/rules.d/50-pazuno-test.rules &&
+    exec /usr/lib/polkit-1/polkitd --no-debug' >polkit.log 2>&1 &
+  pids+=($!)
+  on_bus() { # name
+    dbus-send --system --print-reply --reply-timeout=1000 --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+  }
+  for _ in $(seq 100); do
+    on_bus org.freedesktop.RealtimeKit1 && on_bus org.freedesktop.PolicyKit1 && break
+    sleep 0.05
+  done
+  if ! on_bus org.freedesktop.RealtimeKit1 || ! on_bus org.freedesktop.PolicyKit1; then
+    echo "SKIP: RealtimeKit and polkit did not start here"
+    cat system-bus.log rtkit.log polkit.log
+    exit 77
+  fi
+  setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
+    env -i PATH="$PATH" HOME="$stage/home" LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS="$bus" \
+    QT_QPA_PLATFORM=offscreen bash "$stage/listen.sh" "$stage/driver" "$stage/sounds" \
+    "$stage/home/out" pulseaudio 2>&1 | sed -u "s|$stage/home/out/pulseaudio|$work|g"
+  status=${PIPESTATUS[0]}
+  cp -r "$stage/home/out/pulseaudio/." . 2>/dev/null
+  sed -i "s|$stage/home/out/pulseaudio|$work|g" latency.txt 2>/dev/null
+  echo "(ran as $PLAYER)"
+  ((status == 0)) || exit "$status"
+  # What the user's run is for: RealtimeKit granted what the user could not take.
+  grep -q '^sound thread: real time' driver.log ||
+    { cat rtkit.log; fail "RealtimeKit did not raise the user's sound thread"; }
+  exit 0
+}
+
 # One server's run, in a subshell of its own: its processes end with it.
 listen_on() { # server
   local server=$1
@@ -72,9 +167,35 @@ listen_on() { # server
       pactl set-default-sink test
       ;;
     pulseaudio | pipewire) start_server "$server" ;;
+    pulseaudio-user) as_desktop_user ;;
     *) fail "unknown server $server" ;;
   esac
   measure
+  measure_loaded
+}
+
+measure_loaded() {
+  if ! command -v stress-ng >/dev/null; then
+    echo "loaded: SKIP (stress-ng is not installed)" | tee -a latency.txt
+    return 0
+  fi
+  mkdir -p loaded && cd loaded || exit 1
+  stress-ng --cpu "$(nproc)" --timeout 300s --quiet &
+  local load=$! status
+  pids+=("$load")
+  sleep 1
+  echo "-- the same row with $(nproc) CPU-bound workers beside it"
+  (measure)
+  status=$?
+  kill "$load" 2>/dev/null
+  wait "$load" 2>/dev/null
+  cd .. || exit 1
+  if [ -s loaded/latency.txt ]; then
+    sed 's/^quiet/loaded/' loaded/latency.txt >>latency.txt
+  else
+    echo "loaded: no figures" >>latency.txt
+  fi
+  ((status == 0)) || echo "loaded: some checks failed under load (not counted; see $PWD/loaded)" | tee -a latency.txt
 }
 
 # Plays the row and judges what was heard; in the server's folder.
@@ -88,7 +209,9 @@ measure() {
     snd_ng@2.0 snd_ok@0.35 snd_ok@0.45 snd_ng@0.9 snd_help@0.3 snd_ok@0.3 snd_ng@0.6
     snd_ng@0.06 snd_ok@0.6 snd_ng@0.1 snd_ok@0.6 snd_help@0.5)
   # The driver finds the files as the game does, in its working folder.
-  (cd "$sounds" && "$driver" "$work" test.monitor "${row[@]}") >driver.log 2>&1 ||
+  local out=$PWD load
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  (cd "$sounds" && "$driver" "$out" test.monitor "${row[@]}") >driver.log 2>&1 ||
     { cat driver.log; fail "the driver failed"; }
   cat driver.log
   sox -t raw -r $rate -e signed -b 16 -c 1 rec.raw rec.wav || fail "no recording"
@@ -171,8 +294,8 @@ measure() {
   if ((${#latencies[@]} > 0)); then
     median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     worst=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n1)
-    echo "click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
-      "(from the Play call to the first audible sample the server renders)" | tee latency.txt
+    echo "quiet: click to sound: median $median ms, worst $worst ms over ${#latencies[@]} plays" \
+      "(load $load; sound thread $(sed -n 's/^sound thread: //p' driver.log))" | tee latency.txt
   else
     median=0
   fi
@@ -217,7 +340,7 @@ measure() {
 
 failed=0
 ran=0
-: >"$top/latency.txt"
+echo "click to sound: from the Play call to the first audible sample the server renders" >"$top/latency.txt"
 for server in "${servers[@]}"; do
   echo "== $server"
   (listen_on "$server")

@@ -11,10 +11,12 @@
 #    server; a whole game, each click's status on the screen within 100 ms; after SIGCONT
 #    the last clicks are heard.
 # 3. Server running, then in the middle of one game: frozen while 40 clicks come over a few
-#    seconds, stopped while 300 clicks come, killed and started again on the same socket.
-#    Each time the status keeps up (100 ms), the server holds no pile of our streams once
-#    it runs again (at most the one sounding and the one opened ahead), and the sounds are
-#    heard again: after a freeze at the next click, after a restart by the second click.
+#    seconds, stopped while 300 clicks come, frozen past libpulse's half minute, killed and
+#    started again on the same socket. Each time the status keeps up (100 ms), the server
+#    holds no pile of our streams once it runs again (at most the one sounding and the one
+#    opened ahead), nothing asked for during a freeze is heard when the server wakes (every
+#    sound is stale by then), and the sounds are heard again at the next click: after a
+#    restart, the first click as soon as the server answers.
 set -uo pipefail
 game=$(realpath "$1")
 board_tool=$(realpath "$2")
@@ -68,12 +70,14 @@ done
 export DISPLAY=":$display"
 
 # --- the sound server ---------------------------------------------------------------------
+answered_ns=
 start_server() {
   if ! sound_server_start "$kind" >>server-start.log; then
     cat server-start.log
     echo "SKIP: the $kind server did not start"
     exit 77
   fi
+  answered_ns=$(date +%s%N)
 }
 # Trouble comes to the whole server: each of its processes.
 freeze() { sound_server_signal STOP; }
@@ -85,15 +89,36 @@ case $kind in
   *) fail "unknown sound server $kind" ;;
 esac
 
+# Records the sink's monitor from the moment the recording has begun.
 recorder=
 record() { # file
   parec -d test.monitor --rate=$SOUND_SERVER_RATE --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
   recorder=$!
-  sleep 0.3
+  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.02; done
+  fail "the recorder gets nothing from the sink"
 }
-# Seconds of sound above 1 % of full scale in what was recorded since `record`.
-heard() { # file
-  sleep 0.4
+# The same on a server that has just started. Its null sink renders 2 s of silence ahead
+# at once when it starts, as nobody asks for less, and once the recorder asks for 5 ms it
+# can take back no more than 5 ms of that: for 2 s the recorder gets nothing and a new
+# sound is played only after that silence (`pactl list sink-inputs` shows it uncorked with
+# its whole 140 ms still buffered and a sink latency of 180-380 ms). A sound card's sink
+# takes back its whole buffer. A suspend and resume, once the recorder is listening,
+# starts the sink afresh at 5 ms.
+record_new_server() { # file
+  parec -d test.monitor --rate=$SOUND_SERVER_RATE --channels=1 --format=s16le --raw --latency-msec=5 >"$1" &
+  recorder=$!
+  for _ in $(seq 100); do
+    [ -n "$(pactl list short source-outputs)" ] && break
+    sleep 0.02
+  done
+  pactl suspend-sink test 1 && pactl suspend-sink test 0 || fail "cannot restart the sink"
+  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.02; done
+  fail "the recorder gets nothing from the sink"
+}
+# Seconds of sound above 1 % of full scale in what was recorded since `record`, once the
+# server has had WAIT seconds to play what it holds.
+heard() { # file, wait
+  sleep "$2"
   kill "$recorder" 2>/dev/null
   wait "$recorder" 2>/dev/null
   sox -t raw -r $SOUND_SERVER_RATE -e signed -b 16 -c 1 "$1" -n silence 1 0 1% reverse silence 1 0 1% \
@@ -101,9 +126,16 @@ heard() { # file
 }
 expect_heard() { # file, what
   local seconds
-  seconds=$(heard "$1")
+  seconds=$(heard "$1" 0.4)
   echo "$2: $seconds s heard"
   awk -v s="$seconds" 'BEGIN { exit !(s >= 0.05) }' || fail "$2: nothing heard"
+}
+# Nothing at all: every sound asked for is older than the game's half second.
+expect_silence() { # file, what
+  local seconds
+  seconds=$(heard "$1" 1)
+  echo "$2: $seconds s heard"
+  awk -v s="$seconds" 'BEGIN { exit !(s == 0) }' || fail "$2: a stale sound was heard"
 }
 
 # Our streams on the server once it runs again: the one sounding and the one opened
@@ -247,35 +279,51 @@ start_game
 record before.raw
 click_run 1 10 300 "server running"
 expect_heard before.raw "server running"
+# A freeze, the last click over half a second before the wake.
+record frozen.raw
 freeze
 click_run 11 50 60 "server frozen for a few seconds"
+sleep 0.6
 thaw
+expect_silence frozen.raw "waking after a few seconds"
 expect_no_pile "after a few seconds' freeze"
 record thawed.raw
 click_run 51 53 300 "after the freeze"
 expect_heard thawed.raw "after the freeze"
 # 300 clicks on a figure that is wrong for the number asked: each asks for a sound.
+record stopped.raw
 freeze
 click_often 100 300
+sleep 0.6
 thaw
+expect_silence stopped.raw "waking after the 300 clicks"
 expect_no_pile "after 300 clicks on a frozen server"
 record after300.raw
 click_run 1 3 300 "after the 300 clicks"
 expect_heard after300.raw "after the 300 clicks"
-# Killed, and started again on the same socket.
+# Past libpulse's half minute the game gives up its requests and its connection; what it
+# sent before is still read when the server wakes.
+record long.raw
+freeze
+click_run 4 6 300 "server frozen for 35 s"
+sleep 35
+thaw
+expect_silence long.raw "waking after 35 s"
+expect_no_pile "after a 35 s freeze"
+record afterlong.raw
+click_run 7 9 300 "after the 35 s freeze"
+expect_heard afterlong.raw "after the 35 s freeze"
+# Killed, and started again on the same socket: the first click as soon as the server
+# answers and the recorder hears it.
 sound_server_signal KILL
 wait "$SOUND_SERVER_GROUP" 2>/dev/null
-click_run 4 8 100 "server gone"
+click_run 10 14 100 "server gone"
 start_server
-# Back means answering for a moment: a connection made within the restarted server's first
-# few tenths of a second got its streams but none of them sounded here.
-sleep 1
-click_run 9 9 0 "first click with the server back"
-sleep 0.3
-record restarted.raw
-click_run 10 10 0 "second click with the server back"
-expect_heard restarted.raw "second click with the server back"
-click_run 11 100 0 "the rest of the game"
+record_new_server restarted.raw
+echo "first click $((($(date +%s%N) - answered_ns) / 1000000)) ms after the server answered"
+click_run 15 15 0 "first click with the server back"
+expect_heard restarted.raw "first click with the server back"
+click_run 16 100 0 "the rest of the game"
 expect_no_pile "at the end of the game"
 end_game midgame
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
@@ -13,10 +15,14 @@ class SoundPlayer {
     // answers in its own time, so this may be 0 at first and the count come later through
     // WhenOutputsFound.
     virtual int OutputDeviceCount() = 0;
-    // `found` gets the count on the caller's (the window's) thread once the server has
-    // answered, if it had not yet when OutputDeviceCount was asked. Players that know at
-    // once never call it.
-    virtual void WhenOutputsFound(std::function<void(int)> found) { (void)found; }
+    // `found` gets the count on the receiver's (the window's) thread once the server has
+    // answered, if it had not yet when OutputDeviceCount was asked, and never once the
+    // receiver is gone: the answer may take any time, and whoever asked may be gone. Players
+    // that know at once never call it.
+    virtual void WhenOutputsFound(QObject* receiver, std::function<void(int)> found) {
+        (void)receiver;
+        (void)found;
+    }
     // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;
 };

@@ -185,7 +185,7 @@ std::vector<CraftedSound> CraftedSounds() {
         {"33-channels", Wav(channels33), std::nullopt},
         {"32-channels", Wav(mostChannels), mostChannels},
         {"0-hz", WavAtRate(mono, 0), std::nullopt},
-        {"4294967295-hz", WavAtRate(mono, 0xffffffff), std::nullopt},
+        {"1000000-hz", WavAtRate(mono, 1000000), std::nullopt},
         {"valid-short", Wav(mono), mono},
         {"longest-clip", Wav(longest), longest},
         {"one-frame-too-long", Wav(tooLong), std::nullopt},

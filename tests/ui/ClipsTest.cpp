@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -60,8 +61,10 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
     PeakMemory::FreshPagesForLargeBlocks();
     const bool peakKnown = PeakMemory::Reset();
     if (!peakKnown) std::printf("the peak memory cannot be reset here; only the clips are sized\n");
-    std::printf("%-26s %9s %8s %9s %9s %9s\n", "file", "bytes", "gives", "held B", "peak KiB",
-                "read ms");
+    // The time is printed, not judged: on a busy machine it is mostly the wait for a core,
+    // which the processor time leaves out.
+    std::printf("%-26s %9s %8s %9s %9s %9s %8s\n", "file", "bytes", "gives", "held B", "peak KiB",
+                "read ms", "cpu ms");
     for (const CraftedSound& sound : CraftedSounds()) {
         SCOPED_TRACE(sound.name);
         const QString path = Write(dir, sound);
@@ -69,16 +72,18 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
         PeakMemory::Reset();
         const long before = PeakMemory::Kib("VmRSS");
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startCpu = std::clock();
         const std::optional<Clip> clip = DecodeClip(path);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
+        const double cpu = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
         const long peak = peakKnown ? PeakMemory::Kib("VmHWM") - before : -1;
 
         const size_t held = clip ? clip->samples.capacity() * sizeof(short) : 0;
         const std::string gives =
             clip ? std::to_string(clip->samples.size() / clip->format.channels) + " fr" : "refused";
-        std::printf("%-26s %9zu %8s %9zu %9ld %9.2f\n", sound.name.c_str(), sound.bytes.size(),
-                    gives.c_str(), held, peak, took.count());
+        std::printf("%-26s %9zu %8s %9zu %9ld %9.2f %8.2f\n", sound.name.c_str(),
+                    sound.bytes.size(), gives.c_str(), held, peak, took.count(), cpu);
 
         EXPECT_LE(held, MaxClipSamples * sizeof(short));
         if (peakKnown) {

@@ -4,46 +4,20 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 #include <pulse/timeval.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
+#include <QPointer>
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "Lookup.h"
+#include "Clips.h"
 #include "SoundPriority.h"
 
 namespace {
-
-// A sound decoded once: the file's own samples, rate and channels, handed to the server as
-// they are (the server converts to the device's rate).
-struct Clip {
-    pa_sample_spec format{};  // sample type, rate and channels, in the server's terms
-    std::vector<short> samples;
-};
-
-// Any sample format the file holds comes back as 16-bit integers; none when unreadable.
-std::optional<Clip> Decode(const QString& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file) return std::nullopt;
-    Clip clip;
-    clip.samples.resize(static_cast<size_t>(info.frames * info.channels));
-    const sf_count_t frames = sf_readf_short(file, clip.samples.data(), info.frames);
-    sf_close(file);
-    clip.format = {PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
-                   static_cast<uint8_t>(info.channels)};
-    if (frames <= 0 || !pa_sample_spec_valid(&clip.format)) return std::nullopt;
-    clip.samples.resize(static_cast<size_t>(frames * info.channels));
-    return clip;
-}
 
 // On the desktop's sound server (PulseAudio, or PipeWire through the same protocol) with
 // libpulse: Qt 6.4's own sound classes fail here. QSoundEffect restarts one stream and cuts
@@ -62,12 +36,12 @@ class DesktopSoundPlayer : public SoundPlayer {
 
   public:
     DesktopSoundPlayer() : guard(std::make_unique<QObject>()) {
-        for (const char* name : {SoundOk, SoundNg, SoundHelp}) Load(name);
         // The stream opened ahead takes the sounds' own format (the game's sounds share
-        // one); a sound of another format waits for a stream of its own.
+        // one; snd_ok's, read last, wins); a sound of another format waits for a stream of
+        // its own. All three are read now, so a click sounds at once.
         standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
-        for (const auto& [name, clip] : clips)
-            if (clip) standbyFormat = clip->format;
+        for (const char* name : {SoundHelp, SoundNg, SoundOk})
+            if (const Clip* clip = clips.Find(name)) standbyFormat = clip->format;
         // Everything that talks to the server runs on libpulse's own thread. The window's
         // thread takes that thread's lock for a moment, between two of its polls, and never
         // waits for an answer, so a server that is frozen, gone or slow never holds up a click.
@@ -104,15 +78,14 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     int OutputDeviceCount() override { return outputs.load(); }
 
-    void WhenOutputsFound(std::function<void(int)> found) override {
-        outputsFound = std::move(found);
+    void WhenOutputsFound(QObject* receiver, std::function<void(int)> found) override {
+        outputsFound.emplace_back(receiver, std::move(found));
     }
 
     // A server that cannot take the sound gets it refused on the loop's thread, which
     // beeps in its place.
     void Play(const std::string& name) override {
-        auto known = clips.find(name);
-        const std::optional<Clip>& clip = known != clips.end() ? known->second : Load(name);
+        const Clip* clip = clips.Find(name);
         if (!clip || !loop) {
             QApplication::beep();
             return;
@@ -123,12 +96,6 @@ class DesktopSoundPlayer : public SoundPlayer {
     }
 
   private:
-    const std::optional<Clip>& Load(const std::string& name) {
-        const QString path = SoundFilePath(QString::fromStdString(name), QDir::currentPath(),
-                                           QCoreApplication::applicationDirPath());
-        return clips[name] = path.isEmpty() ? std::nullopt : Decode(path);
-    }
-
     // The rest runs with the loop locked: on its thread, or on the window's holding the lock.
 
     // The newest sound asked for replaces any still waiting. A click while the connection
@@ -271,14 +238,16 @@ class DesktopSoundPlayer : public SoundPlayer {
         }
     }
 
-    // The count goes to the window's thread, which takes it between two of its events.
+    // The count goes to the window's thread, which takes it between two of its events, to
+    // the receivers still there then. It comes once: those told are let go.
     void Publish(int count) {
         counted = true;
         outputs = count;
         QMetaObject::invokeMethod(
             guard.get(),
             [this, count] {
-                if (outputsFound) outputsFound(count);
+                for (auto& [receiver, found] : std::exchange(outputsFound, {}))
+                    if (receiver) found(count);
             },
             Qt::QueuedConnection);
     }
@@ -422,9 +391,9 @@ class DesktopSoundPlayer : public SoundPlayer {
     }
 
     // The window's thread only.
-    std::map<std::string, std::optional<Clip>> clips;
+    Clips clips;
     std::unique_ptr<QObject> guard;  // lives on the window's thread; takes the count there
-    std::function<void(int)> outputsFound;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(int)>>> outputsFound;
     std::atomic<int> outputs = 0;
 
     pa_threaded_mainloop* loop = nullptr;

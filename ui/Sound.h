@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
@@ -13,17 +15,21 @@ class SoundPlayer {
     // answers in its own time, so this may be 0 at first and the count come later through
     // WhenOutputsFound.
     virtual int OutputDeviceCount() = 0;
-    // `found` gets the count on the caller's (the window's) thread once the server has
-    // answered, if it had not yet when OutputDeviceCount was asked. Players that know at
-    // once never call it.
-    virtual void WhenOutputsFound(std::function<void(int)> found) { (void)found; }
+    // `found` gets the count once the server has answered, if it had not yet when
+    // OutputDeviceCount was asked, on the thread that made the player (the window's), where
+    // the receiver lives too. The answer may take any time: once the receiver is gone,
+    // `found` is never called. Players that know at once never call it.
+    virtual void WhenOutputsFound(QObject* receiver, std::function<void(int)> found) {
+        (void)receiver;
+        (void)found;
+    }
     // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;
 };
 
 // The desktop's audio: "NAME.wav" from the working folder or the installed data folder,
-// loaded ahead so a click sounds at once; the desktop's beep for a name with no file or
-// while the sound server is away. Never waits for the server.
+// loaded ahead so a click sounds at once (Clips.h); the desktop's beep for a name with no
+// file or a file refused, or while the sound server is away. Never waits for the server.
 std::unique_ptr<SoundPlayer> MakeDesktopSoundPlayer();
 
 inline constexpr const char* SoundOk = "snd_ok";

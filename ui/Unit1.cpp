@@ -100,7 +100,7 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     // A sound server that is slow to answer, or frozen, must not hold up the window: the
     // count comes when the server first answers, and no sound is asked for before.
     SoundAvailable = sound->OutputDeviceCount();
-    sound->WhenOutputsFound([this](int count) { SoundAvailable = count; });
+    sound->WhenOutputsFound(this, [this](int count) { SoundAvailable = count; });
 
     // Not resizable; a maximised window keeps its controls at their places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     int outputs = player->OutputDeviceCount();
     if (outputs == 0) {
         QEventLoop answer;
-        player->WhenOutputsFound([&](int count) {
+        player->WhenOutputsFound(&answer, [&](int count) {
             outputs = count;
             answer.quit();
         });

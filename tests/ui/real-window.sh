@@ -5,7 +5,12 @@
 # スタート fills the board; a whole game is played with the mouse, figure by figure; the
 # texts right of the board are seen whole, "おめでとう！！！！！" last; Alt+F4 ends the
 # game with exit code 0.
-#   real-window.sh PAZUNO_BINARY BOARD_TOOL DESKTOP_ENTRY WORK_DIR
+#   real-window.sh PAZUNO_BINARY BOARD_TOOL DESKTOP_ENTRY WORK_DIR [OPTION...]
+#     --scales "F..."   play at these scale factors only
+#     --put FILE NAME   start the game from a working folder holding FILE as NAME: a sound
+#                       file of the player's own, say, which the game reads before its own
+#     --sound-server    a private PulseAudio server with a null sink, so that the game has
+#                       an output and asks for its sounds at every click
 #
 # The game seeds each Start from the calendar clock in seconds and has no way to be told
 # a seed, so the board on the screen is matched against the boards of the seconds around
@@ -16,7 +21,19 @@ game=$1
 board_tool=$2
 desktop_entry=$3
 work=$4
-for tool in Xvfb openbox xdotool xprop /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+shift 4
+scales="1 1.5 2" puts=() sound_server=
+while (($#)); do
+  case $1 in
+    --scales) scales=$2; shift 2 ;;
+    --put) puts+=("$(realpath "$2")" "$3"); shift 3 ;;
+    --sound-server) sound_server=1; shift ;;
+    *) echo "unknown option $1"; exit 2 ;;
+  esac
+done
+tools=(Xvfb openbox xdotool xprop /usr/bin/import /usr/bin/convert /usr/bin/compare)
+[ -n "$sound_server" ] && tools+=(pulseaudio pactl setsid)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 # shellcheck source=board-on-screen.sh
@@ -25,9 +42,24 @@ done
 . "$(dirname "$0")/x-display.sh" || exit 1
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
+for ((i = 0; i < ${#puts[@]}; i += 2)); do
+  cp "${puts[i]}" "${puts[i + 1]}" || exit 1
+  echo "working folder: ${puts[i + 1]} is $(basename "${puts[i]}")"
+done
 
 # The screen has room for the window at twice its size.
 start_x_display 1600x1200
+
+# The server has a home and a runtime folder of its own; the game finds it by its socket.
+if [ -n "$sound_server" ]; then
+  # shellcheck source=sound-server.sh
+  . "$(dirname "$0")/sound-server.sh" || exit 1
+  mkdir -p pulse/home pulse/run && chmod 700 pulse/run && cd pulse || exit 1
+  HOME=$PWD/home XDG_RUNTIME_DIR=$PWD/run sound_server_start pulseaudio >start.log ||
+    fail "the PulseAudio server did not start (see $work/pulse/start.log)"
+  pids+=("$SOUND_SERVER_GROUP")
+  cd .. || exit 1
+fi
 
 # --- the window -----------------------------------------------------------------------------
 window=
@@ -82,8 +114,8 @@ play_game() {
   QT_SCALE_FACTOR=$scale "$game" >"game-$scale.log" 2>&1 &
   local game_pid=$!
   pids+=("$game_pid")
-  window=$(xdotool search --sync --onlyvisible --name '^Pazuno$' | head -n1)
-  [ -n "$window" ] || fail "no window"
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pazuno$' | head -n1)
+  [ -n "$window" ] || fail "no window (see $work/game-$scale.log)"
   sleep 0.5
   measure_window
   echo "window ${width}x$height, menu bar $menu_h"
@@ -117,6 +149,13 @@ play_game() {
   [ -n "$won" ] || fail "no whole おめでとう！！！！！ after the game (see $work/end-$scale.png)"
   echo "おめでとう！！！！！ seen whole"
   check_text_inside "end-$scale.png" "$TIME_Y" "final time"
+  # The game keeps a stream open ahead for its next sound: it had the server's output.
+  if [ -n "$sound_server" ]; then
+    local streams
+    streams=$(pactl list short sink-inputs | wc -l)
+    echo "the game's streams on the sound server: $streams"
+    ((streams > 0)) || fail "the game has no stream on the sound server"
+  fi
 
   # Alt+F4 on the active window: openbox asks it to close, as its close button would. On a
   # busy machine the keys may reach the window manager before it has made the window
@@ -137,7 +176,7 @@ play_game() {
   [ "$status" -eq 0 ] || fail "exit code $status"
 }
 
-for factor in 1 1.5 2; do
+for factor in $scales; do
   started=$SECONDS
   play_game "$factor"
   echo "scale $factor: $((SECONDS - started)) s"

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// Sound files read, not trusted, with no sound server anywhere: every crafted file either
+// gives the sound it holds or is refused, in bounded memory; the game's own sounds are
+// read whole.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sndfile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "Clips.h"
+#include "CraftedSounds.h"
+
+namespace {
+
+// The process's peak resident memory, reset to what it holds now: Linux keeps the peak as
+// VmHWM and resets it when 5 is written to clear_refs. Every block of 64 KiB or more is
+// given fresh pages of its own and returned when freed (glibc would otherwise raise that
+// threshold as large blocks are freed, and serve them from pages already resident), so
+// that a reading's large blocks all show in its peak.
+class PeakMemory {
+  public:
+    static void FreshPagesForLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 64 << 10); }
+    static bool Reset() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+    static long Kib(const std::string& field) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+        return -1;
+    }
+};
+
+QString Write(const QTemporaryDir& dir, const CraftedSound& sound) {
+    const QString path = dir.filePath(QString::fromStdString(sound.name) + QStringLiteral(".wav"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(sound.bytes.data(), static_cast<qint64>(sound.bytes.size())) !=
+            static_cast<qint64>(sound.bytes.size()))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+// A crafted file's reading may hold this much more memory at its peak than before, the
+// clip included; the longest clip is 750 KiB, and the sanitized build's shadow memory and
+// redzones add to each allocation.
+constexpr long PeakLimitKib = 8 << 10;
+
+}  // namespace
+
+TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PeakMemory::FreshPagesForLargeBlocks();
+    const bool peakKnown = PeakMemory::Reset();
+    if (!peakKnown) std::printf("the peak memory cannot be reset here; only the clips are sized\n");
+    // The time is printed, not judged: on a busy machine it is mostly the wait for a core,
+    // which the processor time leaves out.
+    std::printf("%-26s %9s %8s %9s %9s %9s %8s\n", "file", "bytes", "gives", "held B", "peak KiB",
+                "read ms", "cpu ms");
+    for (const CraftedSound& sound : CraftedSounds()) {
+        SCOPED_TRACE(sound.name);
+        const QString path = Write(dir, sound);
+
+        PeakMemory::Reset();
+        const long before = PeakMemory::Kib("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startCpu = std::clock();
+        const std::optional<Clip> clip = DecodeClip(path);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        const double cpu = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+        const long peak = peakKnown ? PeakMemory::Kib("VmHWM") - before : -1;
+
+        const size_t held = clip ? clip->samples.capacity() * sizeof(short) : 0;
+        const std::string gives =
+            clip ? std::to_string(clip->samples.size() / clip->format.channels) + " fr" : "refused";
+        std::printf("%-26s %9zu %8s %9zu %9ld %9.2f %8.2f\n", sound.name.c_str(),
+                    sound.bytes.size(), gives.c_str(), held, peak, took.count(), cpu);
+
+        EXPECT_LE(held, MaxClipSamples * sizeof(short));
+        if (peakKnown) {
+            EXPECT_LE(peak, PeakLimitKib);
+        }
+        ASSERT_EQ(clip.has_value(), sound.plays.has_value());
+        if (!clip) continue;
+        EXPECT_EQ(clip->format.rate, static_cast<uint32_t>(sound.plays->rate));
+        EXPECT_EQ(clip->format.channels, sound.plays->channels);
+        EXPECT_EQ(clip->format.format, PA_SAMPLE_S16NE);
+        EXPECT_TRUE(clip->samples == sound.plays->samples)
+            << clip->samples.size() << " samples read, " << sound.plays->samples.size() << " held";
+    }
+}
+
+// The checks that refuse crafted files must let the game's own sounds through whole.
+TEST(ClipDecodeTest, GameSoundsAreReadWhole) {
+    for (const char* name : {"snd_ok", "snd_ng", "snd_help"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(PAZUNO_SOUNDS_DIR "/%1.wav").arg(QLatin1String(name));
+        SF_INFO info{};
+        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        sf_close(file);
+        const std::optional<Clip> clip = DecodeClip(path);
+        ASSERT_TRUE(clip.has_value());
+        EXPECT_EQ(clip->samples.size(), static_cast<size_t>(info.frames * info.channels));
+        EXPECT_EQ(clip->format.rate, static_cast<uint32_t>(info.samplerate));
+    }
+}

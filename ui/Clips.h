@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The game's sounds as samples: each "NAME.wav" found as the game finds its files, read
+// once and kept for the run. Any file in the working folder with a sound's name is read,
+// so a file is read, not trusted: its header's length is a hint at most, and a file that
+// cannot be played whole within a fixed size is refused (the caller beeps instead).
+#pragma once
+
+#include <pulse/sample.h>
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A sound decoded once: the file's own samples, rate and channels, handed to the server as
+// they are (the server converts to the device's rate).
+struct Clip {
+    pa_sample_spec format{};     // sample type, rate and channels, in the server's terms
+    std::vector<short> samples;  // frame after frame, the channels of a frame side by side
+};
+
+// The most samples a clip holds, all channels counted: 4 s of stereo at 48 kHz, 750 KiB.
+// The game's own sounds, mono at 11025 Hz and under 0.3 s, use under 1 % of it; a sound
+// of more channels or a higher rate may be shorter.
+inline constexpr std::size_t MaxClipSamples = std::size_t{4} * 48000 * 2;
+// The largest file read at all: the longest clip as 64-bit samples (the widest a sound
+// file stores), with room for a header and tags. It bounds the reading time as
+// MaxClipSamples bounds the memory: a click sound is no bigger.
+inline constexpr std::int64_t MaxClipFileBytes = std::int64_t{8} << 20;
+
+// The file's sound as 16-bit samples, whatever sample format it stores. None when the file
+// cannot be read, holds no sound, has a rate or channel count the sound server cannot play,
+// or is larger than MaxClipFileBytes or longer than MaxClipSamples.
+std::optional<Clip> DecodeClip(const QString& path);
+
+// The game's sounds by name ("snd_ok"), each looked for and decoded on first use and kept
+// for the run, a refused one as refused. The window's thread only. A clip keeps its address
+// and its samples for the run, so a sound player's own thread may read one it was handed.
+class Clips {
+  public:
+    // Null when the sound has no file or its file was refused.
+    const Clip* Find(const std::string& name);
+
+  private:
+    std::map<std::string, std::optional<Clip>> byName;
+};

@@ -146,9 +146,12 @@ listen_on() { # server
   mkdir -p "$work/home" "$work/run" || exit 1
   chmod 700 "$work/run"
   cd "$work" || exit 1
-  groups=()
+  groups=() pids=()
+  # Everything started here is ended before the wait: a daemon left running (the desktop
+  # user's bus, RealtimeKit, polkit) would hold the wait, and the test, until its timeout.
   cleanup() {
     for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
   }
   trap cleanup EXIT

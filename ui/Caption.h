@@ -16,6 +16,6 @@ class QLabel;
 QSize CaptionSize(const QFont& font, const QString& text);
 
 // Shows `text` on `label`, sized as above. The line keeps its place from text to text: it
-// starts at the label's designed top-left corner, and a rise above the line is room
-// added above that corner.
+// starts at the label's designed top-left corner, and a rise above the line or a glyph
+// reaching back before its start is room added above or left of that corner.
 void SetCaption(QLabel* label, const QString& text);

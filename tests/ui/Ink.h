@@ -56,6 +56,12 @@ inline QSize LabelWholeInkSize(const QLabel* label) {
                         label->palette().color(QPalette::Window));
 }
 
+// Where a label's line starts: its designed corner, inside the margins a text that rises
+// above its line or reaches back before its start is given.
+inline QPoint TextCorner(const QLabel* label) {
+    return label->pos() + QPoint(label->contentsMargins().left(), label->contentsMargins().top());
+}
+
 // Readable failure messages.
 inline void PrintTo(const QSize& size, std::ostream* out) {
     *out << size.width() << "x" << size.height();

@@ -43,3 +43,14 @@ void SetCaption(QLabel* label, const QString& text) {
     label->setGeometry(
         QRect(QPoint(label->x(), designedTop - rise), CaptionSize(label->font(), text)));
 }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const std::optional<QFont>& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    if (font) label->setFont(*font);
+    label->move(at);
+    SetCaption(label, text);
+    return label;
+}

@@ -51,3 +51,14 @@ void SetCaption(QLabel* label, const QString& text) {
     label->setGeometry(QRect(designed - QPoint(lean, rise),
                              CaptionSize(label->font(), text) + QSize(lean, 0)));
 }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const std::optional<QFont>& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    if (font) label->setFont(*font);
+    label->move(at);
+    SetCaption(label, text);
+    return label;
+}

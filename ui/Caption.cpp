@@ -22,24 +22,38 @@ int Rise(const QFontMetrics& metrics, const QString& text) {
 
 }  // namespace
 
+namespace {
+
+int WidthOf(const QFontMetricsF& exact, const QString& text, const QRect& ink) {
+    return std::max(static_cast<int>(std::ceil(exact.horizontalAdvance(text))), ink.right() + 1);
+}
+
+}  // namespace
+
 QSize CaptionSize(const QFont& font, const QString& text) {
     const QFontMetrics metrics(font);
     const QFontMetricsF exact(font);
     const int line = static_cast<int>(std::ceil(exact.height()));
     if (text.isEmpty()) return {0, line};
     const QRect ink = InkOf(metrics, text);
-    const int advance = static_cast<int>(std::ceil(exact.horizontalAdvance(text)));
-    return {std::max(advance, ink.right() + 1),
+    return {WidthOf(exact, text, ink),
             Rise(metrics, text) + std::max(line, metrics.ascent() + ink.bottom() + 1)};
 }
 
+int CaptionWidth(const QFont& font, const QString& text) {
+    return text.isEmpty() ? 0 : WidthOf(QFontMetricsF(font), text, InkOf(QFontMetrics(font), text));
+}
+
 void SetCaption(QLabel* label, const QString& text) {
+    SetCaption(label, text, CaptionSize(label->font(), text));
+}
+
+void SetCaption(QLabel* label, const QString& text, QSize room) {
     const int rise = Rise(label->fontMetrics(), text);
     // The room above the line is the margin left for the previous text's rise.
     const int designedTop = label->y() + label->contentsMargins().top();
     label->setContentsMargins(0, rise, 0, 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(text);
-    label->setGeometry(
-        QRect(QPoint(label->x(), designedTop - rise), CaptionSize(label->font(), text)));
+    label->setGeometry(QRect(QPoint(label->x(), designedTop - rise), room));
 }

@@ -14,8 +14,12 @@ class QLabel;
 // are rounded up, not to the nearest pixel: the label clips its text to a box smaller than
 // the text's exact size, cutting off the rows it rises above the line.
 QSize CaptionSize(const QFont& font, const QString& text);
+// Its width alone, for less work.
+int CaptionWidth(const QFont& font, const QString& text);
 
 // Shows `text` on `label`, sized as above. The line keeps its place from text to text: it
 // starts at the label's designed top-left corner, and a rise above the line is room
 // added above that corner.
 void SetCaption(QLabel* label, const QString& text);
+// The same with the room measured already: CaptionSize of the label's font and `text`.
+void SetCaption(QLabel* label, const QString& text, QSize room);

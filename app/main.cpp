@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Application.h"
+#include "FontConfiguration.h"
 #include "Fonts.h"
 #include "StartupMessages.h"
 #include "Unit1.h"
@@ -14,7 +15,9 @@
 int main(int argc, char* argv[]) {
     // A start without a display ends here, with one line and exit code 1.
     std::optional<StartupMessages> startup(std::in_place);
+    std::thread fontConfiguration = ReadFontConfiguration();  // while Qt starts
     TApplication application(argc, argv);
+    fontConfiguration.join();
     startup.reset();
     const int code = RunGuarded([&] {
         InstallFontSubstitutes();
@@ -22,7 +25,12 @@ int main(int argc, char* argv[]) {
         // yet) and its play state.
         TForm1 form1;
         Form1 = &form1;
-        Form2 = new TForm2(&form1);  // owned by the main window, hidden until asked for
+        // The About box (owned by the main window, hidden until asked for) and the window's
+        // icon wait for the first frame, which needs neither.
+        form1.AfterFirstFrame = [&] {
+            if (!Form2) Form2 = new TForm2(&form1);
+            application.SetGameIcon();
+        };
         form1.show();
         return application.exec();
     });

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Start-up as the player waits for it: milliseconds from launch until the window is mapped
-# on a virtual X server without a window manager, the game beside a bare Qt Widgets window
-# with a menu bar and a label, taken in turns in one run so that the machine's moods hit
-# both alike; with no sound server, with a private PulseAudio server, and with that server
-# frozen. Also the resident memory one second after the start. A benchmark, not a test.
+# Start-up as the player waits for it: milliseconds from launch until the window is mapped,
+# and until it is painted (its menu bar's texts and its background read back from the
+# server's pixels), on a virtual X server without a window manager; the game beside a bare
+# Qt Widgets window with a menu bar and a label, taken in turns in one run so that the
+# machine's moods hit both alike; with no sound server, with a private PulseAudio server,
+# and with that server frozen. Also the resident memory one second after the start. A
+# benchmark, not a test.
 #   bench/startup.sh [RUNS]      (from the source folder, after a build in build/)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -48,38 +50,44 @@ server=$!
 pids+=("$server")
 for _ in $(seq 100); do PULSE_SERVER=unix:$work/native pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 
-# One start: prints "MS RSS_KIB".
+# One start: prints "MAPPED_MS PAINTED_MS RSS_KIB".
 one() { # program
-  local line ms pid rss
-  line=$("$probe" launch 20000 "$1" 2>/dev/null >"$work/launch.txt"; cat "$work/launch.txt")
-  read -r _ _ ms pid <<<"$line"
+  local line mapped painted pid rss
+  # Into a file: the program keeps the probe's output open.
+  line=$("$probe" painted 20000 "$1" 2>/dev/null >"$work/launch.txt"; cat "$work/launch.txt")
+  read -r _ _ mapped painted pid <<<"$line"
   sleep 1
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
   kill "$pid" 2>/dev/null
   while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-  echo "$ms ${rss:-0}"
+  echo "$mapped $painted ${rss:-0}"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { median | awk '{ printf "%.1f", $1 / 1024 }'; }
+
 compare() { # label
-  local g=() b=() gr=() br=() i ms rss
+  local gm=() gp=() gr=() bm=() bp=() br=() i mapped painted rss
   for ((i = 0; i < runs; i++)); do
-    read -r ms rss < <(one "$game")
-    g+=("$ms") gr+=("$rss")
-    read -r ms rss < <(one "$bare")
-    b+=("$ms") br+=("$rss")
+    read -r mapped painted rss < <(one "$game")
+    gm+=("$mapped") gp+=("$painted") gr+=("$rss")
+    read -r mapped painted rss < <(one "$bare")
+    bm+=("$mapped") bp+=("$painted") br+=("$rss")
   done
-  local gm bm
-  gm=$(printf '%s\n' "${g[@]}" | median)
-  bm=$(printf '%s\n' "${b[@]}" | median)
-  printf '%-22s game %6.1f ms (%5.1f MiB)   bare window %6.1f ms (%5.1f MiB)   ratio %.2f\n' \
-    "$1:" "$gm" "$(printf '%s\n' "${gr[@]}" | median | awk '{ print $1 / 1024 }')" \
-    "$bm" "$(printf '%s\n' "${br[@]}" | median | awk '{ print $1 / 1024 }')" \
-    "$(awk -v a="$gm" -v b="$bm" 'BEGIN { print a / b }')"
+  local a b c d e f
+  a=$(printf '%s\n' "${gm[@]}" | median) b=$(printf '%s\n' "${bm[@]}" | median)
+  c=$(printf '%s\n' "${gp[@]}" | median) d=$(printf '%s\n' "${bp[@]}" | median)
+  e=$(printf '%s\n' "${gr[@]}" | mib) f=$(printf '%s\n' "${br[@]}" | mib)
+  printf '%-18s %6.1f %6.1f %5s   %6.1f %6.1f %5s   %5s %5s %5s\n' "$1" \
+    "$a" "$b" "$(ratio "$a" "$b")" "$c" "$d" "$(ratio "$c" "$d")" "$e" "$f" "$(ratio "$e" "$f")"
 }
 
-echo "window mapped after launch, median of $runs starts each (resident memory after 1 s)"
-PULSE_SERVER=unix:$work/no-such-socket compare "no sound server"
+echo "median of $runs starts each: ms from launch until the window is mapped, until it is painted;"
+echo "resident MiB 1 s after the start (game, bare window, ratio)"
+printf '%-18s %6s %6s %5s   %6s %6s %5s   %5s %5s %5s\n' "sound server" \
+  mapped bare ratio painted bare ratio MiB bare ratio
+PULSE_SERVER=unix:$work/no-such-socket compare "none"
 PULSE_SERVER=unix:$work/native compare "PulseAudio"
 kill -STOP "$server"
 PULSE_SERVER=unix:$work/native compare "PulseAudio frozen"

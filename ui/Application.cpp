@@ -57,9 +57,10 @@ void ShowErrorBoxLater(const QString& message) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     setApplicationName(QString::fromUtf8(ApplicationTitle));
-    setWindowIcon(GameIcon());
     setDesktopFileName(QStringLiteral(PAZUNO_APP_ID));
 }
+
+void TApplication::SetGameIcon() { setWindowIcon(GameIcon()); }
 
 void ShowCaughtException() { ShowErrorBox(CaughtMessage()); }
 

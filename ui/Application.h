@@ -12,8 +12,11 @@ inline constexpr const char* ApplicationTitle = "Pazuno";
 
 class TApplication : public QApplication {
   public:
-    // Sets the title and the window icon; the game's pictures live in its resources.
+    // Sets the title; the game's pictures live in its resources.
     TApplication(int& argc, char** argv);
+    // The icon the desktop shows for every window of the game, in all its sizes. It takes
+    // a few milliseconds to read, and the game sets it once its window is up.
+    void SetGameIcon();
 };
 
 // A modal box with the message of the exception being handled (called inside a catch

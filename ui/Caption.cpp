@@ -25,6 +25,10 @@ int Lean(const QFontMetrics& metrics, const QString& text) {
     return text.isEmpty() ? 0 : std::max(0, -InkOf(metrics, text).left());
 }
 
+int WidthOf(const QFontMetricsF& exact, const QString& text, const QRect& ink) {
+    return std::max(static_cast<int>(std::ceil(exact.horizontalAdvance(text))), ink.right() + 1);
+}
+
 }  // namespace
 
 QSize CaptionSize(const QFont& font, const QString& text) {
@@ -33,12 +37,19 @@ QSize CaptionSize(const QFont& font, const QString& text) {
     const int line = static_cast<int>(std::ceil(exact.height()));
     if (text.isEmpty()) return {0, line};
     const QRect ink = InkOf(metrics, text);
-    const int advance = static_cast<int>(std::ceil(exact.horizontalAdvance(text)));
-    return {std::max(advance, ink.right() + 1),
+    return {WidthOf(exact, text, ink),
             Rise(metrics, text) + std::max(line, metrics.ascent() + ink.bottom() + 1)};
 }
 
+int CaptionWidth(const QFont& font, const QString& text) {
+    return text.isEmpty() ? 0 : WidthOf(QFontMetricsF(font), text, InkOf(QFontMetrics(font), text));
+}
+
 void SetCaption(QLabel* label, const QString& text) {
+    SetCaption(label, text, CaptionSize(label->font(), text));
+}
+
+void SetCaption(QLabel* label, const QString& text, QSize room) {
     const int rise = Rise(label->fontMetrics(), text);
     const int lean = Lean(label->fontMetrics(), text);
     // The room above and left of the line is the margin left for the previous text's rise
@@ -48,8 +59,7 @@ void SetCaption(QLabel* label, const QString& text) {
     label->setContentsMargins(lean, rise, 0, 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(text);
-    label->setGeometry(QRect(designed - QPoint(lean, rise),
-                             CaptionSize(label->font(), text) + QSize(lean, 0)));
+    label->setGeometry(QRect(designed - QPoint(lean, rise), room + QSize(lean, 0)));
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
@@ -59,6 +69,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     label->setTextFormat(Qt::PlainText);
     if (font) label->setFont(*font);
     label->move(at);
-    SetCaption(label, text);
+    // An empty label is sized by its window: measuring would load its face, which the main
+    // window measures on a thread of its own.
+    if (!text.isEmpty()) SetCaption(label, text);
     return label;
 }

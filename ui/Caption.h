@@ -17,13 +17,18 @@ class QWidget;
 // are rounded up, not to the nearest pixel: the label clips its text to a box smaller than
 // the text's exact size, cutting off the rows it rises above the line.
 QSize CaptionSize(const QFont& font, const QString& text);
+// Its width alone, for less work.
+int CaptionWidth(const QFont& font, const QString& text);
 
 // Shows `text` on `label`, sized as above. The line keeps its place from text to text: it
 // starts at the label's designed top-left corner, and a rise above the line or a glyph
 // reaching back before its start is room added above or left of that corner.
 void SetCaption(QLabel* label, const QString& text);
+// The same with the room measured already: CaptionSize of the label's font and `text`.
+void SetCaption(QLabel* label, const QString& text, QSize room);
 
 // A plain-text label, named as the form designer names it, with its designed top-left
-// corner at `at`: in `font`, or else its window's, and showing `text` as above.
+// corner at `at`: in `font`, or else its window's, and showing `text` as above (an empty
+// label is left for its window to size).
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text = {},
                   const std::optional<QFont>& font = std::nullopt);

@@ -34,10 +34,24 @@ void TImage::SetBitmap(int width, int height, const QFont& font, qreal ratio) {
     if (bitmap)
         *bitmap = QImageCanvas(width, height, font, ratio);
     else
-        bitmap = std::make_unique<QImageCanvas>(width, height, font, ratio);
+        pending = Pending{width, height, font, ratio};
     // The bitmap covers the whole control: nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
+}
+
+QImageCanvas& TImage::Canvas() {
+    if (!bitmap) {
+        const Pending p = pending.value_or(Pending{width(), height(), font(), 1});
+        bitmap = std::make_unique<QImageCanvas>(p.width, p.height, p.font, p.ratio);
+        pending.reset();
+    }
+    return *bitmap;
+}
+
+qreal TImage::Ratio() const {
+    if (bitmap) return bitmap->Ratio();
+    return pending ? BoardRatio(pending->ratio) : 1;
 }
 
 bool TImage::event(QEvent* event) {
@@ -55,12 +69,16 @@ bool TImage::event(QEvent* event) {
 
 void TImage::paintEvent(QPaintEvent*) {
     RunPaintHandler([this] {
-        if (!bitmap) return;
+        if (!bitmap && !pending) return;
         // Every change of ratio repaints the window, so the check here follows them all.
         const qreal ratio = BoardRatio(devicePixelRatioF());
-        if (ratio != bitmap->Ratio() && OnRatioChange) OnRatioChange(ratio);
+        if (ratio != Ratio() && OnRatioChange) OnRatioChange(ratio);
         QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), bitmap->Image());
+        // A bitmap not made yet would be all white: it is made when first drawn on.
+        if (!bitmap)
+            painter.fillRect(rect(), ToQColor(clWhite));
+        else
+            painter.drawImage(QPoint(0, 0), bitmap->Image());
     });
 }
 
@@ -100,7 +118,7 @@ QPointF TImage::ExactPosition(const QMouseEvent* event) const {
 void TImage::Press(Qt::MouseButton qtButton, QPointF at) {
     const std::optional<MouseButton> button = ButtonOf(qtButton);
     if (!button || !OnMouseDown) return;
-    const qreal ratio = bitmap ? bitmap->Ratio() : 1;
+    const qreal ratio = Ratio();
     OnMouseDown(*button, BoardPixelAt(at.x(), ratio), BoardPixelAt(at.y(), ratio));
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Play.h"
 #include "QImageCanvas.h"
@@ -19,9 +20,10 @@ class TImage : public QWidget {
 
     // A new white bitmap of this size whose canvas draws text in `font`, at `ratio` device
     // pixels per pixel (QImageCanvas). Canvas() stays the same object: references to it
-    // see the new bitmap.
+    // see the new bitmap. The first bitmap is made when it is first drawn on: a board or a
+    // mask takes no memory before Start.
     void SetBitmap(int width, int height, const QFont& font, qreal ratio = 1);
-    QImageCanvas& Canvas() { return *bitmap; }
+    QImageCanvas& Canvas();
 
     std::function<void(MouseButton button, int x, int y)> OnMouseDown;
     // Called before the control paints when the screen's device pixel ratio is no longer
@@ -42,5 +44,14 @@ class TImage : public QWidget {
     // A press at `at` in logical pixels, reported in the bitmap's pixels.
     void Press(Qt::MouseButton button, QPointF at);
 
+    // The ratio the bitmap has, or will have when it is made.
+    qreal Ratio() const;
+
+    struct Pending {
+        int width, height;
+        QFont font;
+        qreal ratio;
+    };
+    std::optional<Pending> pending;  // the first bitmap, not made yet
     std::unique_ptr<QImageCanvas> bitmap;
 };

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <future>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -62,9 +64,21 @@ int ClientWidthFor(const QFont& labelFont) {
     for (const std::string& text : LabelTexts()) {
         QString seen = FromModel(text);
         while (seen.endsWith(QLatin1Char(' '))) seen.chop(1);
-        widest = std::max(widest, CaptionSize(labelFont, seen).width());
+        widest = std::max(widest, CaptionWidth(labelFont, seen));
     }
     return std::max(DesignedClientWidth, LabelColumnX + widest + LabelGap);
+}
+
+// What the labels' face decides of the layout: the client's width, and the height of a
+// label with no text.
+struct LabelRoom {
+    int clientWidth;
+    int emptyLine;
+};
+
+LabelRoom MeasureLabelRoom() {
+    const QFont font = TextFont(LabelFontHeight);
+    return {ClientWidthFor(font), CaptionSize(font, QString()).height()};
 }
 
 }  // namespace
@@ -76,6 +90,10 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pazuno"));
     setFont(GothicFont(FormFontHeight));
+    // The labels' face is measured on a thread of its own while the rest is built (fonts
+    // may be measured off the window's thread). Its engine dies with that thread: the
+    // labels show no text before Start, and the first frame does without that face.
+    std::future<LabelRoom> labelRoom = std::async(std::launch::async, MeasureLabelRoom);
     BuildControls();
     BuildMenu();
 
@@ -85,8 +103,13 @@ TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOp
     // a screen of another ratio.
     MakeSurfaces(devicePixelRatioF());
     Image1->OnRatioChange = [this](qreal ratio) { MakeSurfaces(ratio); };
-    SetCaption(Label2, QString());
-    SetCaption(Label3, QString());
+    // Meanwhile what showing the window needs first: the style's look for every control, and
+    // the menu bar's face with its kana, which the first frame shows.
+    ensurePolished();
+    MainMenu1->sizeHint();
+    const LabelRoom room = labelRoom.get();
+    centralWidget()->setFixedSize(room.clientWidth, ClientHeight);
+    for (QLabel* label : {Label2, Label3}) SetCaption(label, QString(), {0, room.emptyLine});
     // A sound server that is slow to answer, or frozen, must not hold up the window: the
     // count comes when the server first answers, and no sound is asked for before.
     SoundAvailable = sound->OutputDeviceCount();
@@ -104,8 +127,20 @@ void TForm1::MakeSurfaces(qreal ratio) {
     Image1->SetBitmap(w, h, QGuiApplication::font(), ratio);
     Imoji->SetBitmap(w, h, WhiteDigitFont(), ratio);
     Nmoji->SetBitmap(w, h, BlackDigitFont(), ratio);
+    // Never cleared, the new bitmaps are as they would be painted: the masks need not be
+    // made before Start.
+    if (!painted.cleared) return;
     BoardSurfaces surfaces{Image1->Canvas(), Imoji->Canvas(), Nmoji->Canvas()};
     PaintAgain(surfaces, painted);
+}
+
+bool TForm1::event(QEvent* event) {
+    // Once the first frame is on the screen: the paint events of a frame come before it is
+    // shown, and a queued call after them.
+    if (event->type() == QEvent::Paint && AfterFirstFrame)
+        QMetaObject::invokeMethod(this, std::exchange(AfterFirstFrame, nullptr),
+                                  Qt::QueuedConnection);
+    return QMainWindow::event(event);
 }
 
 // Centred when first shown: only then has the menu bar its final height.
@@ -125,7 +160,6 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientWidthFor(TextFont(LabelFontHeight)), ClientHeight);
     setCentralWidget(client);
 
     Image1 = new TImage(client, "Image1", QRect(BoardLeft, 0, BoardWidth, BoardHeight));
@@ -221,6 +255,7 @@ void TForm1::Timer1Timer() { SetCaption(Label3, FromModel(ElapsedText(game.Tick(
 
 void TForm1::About1Click() {
     PlaySound(SoundHelp);
+    if (!Form2) Form2 = new TForm2(this);  // asked for before the first frame was shown
     Form2->exec();
 }
 

@@ -53,6 +53,9 @@ class TForm1 : public QMainWindow {
     // Audio outputs the sound server reported when it first answered after the window was
     // built; 0 until then, and for good when there is no server or it has no output.
     int SoundAvailable = 0;
+    // Called once the window's first frame is on the screen, for what that frame does not
+    // need.
+    std::function<void()> AfterFirstFrame;
     // Seeds each Start; a test swaps it to play a known board.
     std::function<uint32_t()> Clock;
 
@@ -65,6 +68,7 @@ class TForm1 : public QMainWindow {
     void N4Click();
 
   protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:

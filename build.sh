@@ -17,8 +17,8 @@ cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
 PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
-  libsndfile1-dev libpulse-dev libdbus-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-vlgothic
-  fonts-ipafont-gothic)
+  libsndfile1-dev libpulse-dev libdbus-1-dev libfontconfig-dev libgtest-dev libgmock-dev
+  libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
 # (x11-utils), the X test extension's library for the sound-server test's own clicker,
 # fontconfig's fc-list to see which faces are installed, validators for the desktop files,

@@ -104,7 +104,11 @@ EOF
   # It limits its own resources, a log file's size among them: its messages go to a pipe.
   /usr/libexec/rtkit-daemon --stderr --no-canary 2> >(cat >rtkit.log) &
   pids+=($!)
-  unshare --mount --propagation private bash -c '
+  # Inside a root of another release "/" is no mount point, and its propagation cannot be
+  # made private; the namespace the root runs in already is.
+  local propagation=private
+  unshare --mount --propagation private true 2>/dev/null || propagation=unchanged
+  unshare --mount --propagation "$propagation" bash -c '
     mount -t tmpfs none /etc/polkit-1/rules.d &&
     echo "polkit.addRule(function (action) {
       if (action.id.indexOf(\"org.freedesktop.RealtimeKit1.\") == 0) return polkit.Result.YES;

@@ -42,8 +42,9 @@ PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-co
 PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
 # The listening test's ordinary load beside the game: CPU-bound workers at the default
 # priority, as a build or a browser would be; and what a desktop gives a user's sound
-# thread, RealtimeKit with polkit, run on a system bus of the test's own.
-PACKAGES_LISTEN=(stress-ng rtkit polkitd)
+# thread, RealtimeKit with polkit, run on a system bus of the test's own, with polkit's rule
+# mounted in (mount is no longer essential in Debian testing).
+PACKAGES_LISTEN=(stress-ng rtkit polkitd mount)
 # The roots get the lists above; this machine also needs the tool that makes them, and
 # the one that brings the tree into them.
 PACKAGES_HOST=(mmdebstrap rsync)

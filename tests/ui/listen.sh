@@ -61,7 +61,7 @@ readonly PLAYER=pazuno-player
 as_desktop_user() {
   local tool stage bus status
   [ "$(id -u)" -eq 0 ] || { echo "SKIP: the desktop user's run is set up by root"; exit 77; }
-  for tool in setpriv useradd unshare dbus-send dbus-daemon /usr/libexec/rtkit-daemon \
+  for tool in setpriv useradd unshare mount dbus-send dbus-daemon /usr/libexec/rtkit-daemon \
     /usr/lib/polkit-1/polkitd; do
     command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
       { echo "SKIP: $tool is not installed"; exit 77; }

@@ -48,8 +48,9 @@ PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
 # priority, as a build or a browser would be; and what a desktop gives a user's sound
 # thread, RealtimeKit with polkit, run on a system bus of the test's own.
 PACKAGES_LISTEN=(stress-ng rtkit polkitd)
-# The roots get the lists above; this machine also needs the tool that makes them.
-PACKAGES_HOST=(mmdebstrap)
+# The roots get the lists above; this machine also needs the tool that makes them, and
+# the one that brings the tree into them.
+PACKAGES_HOST=(mmdebstrap rsync)
 
 # The releases every test run covers: the stable one players have, the one before it, and
 # testing, which becomes the next. Each has the suite its root is made from and a label.

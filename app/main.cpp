@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Fonts.h"
+#include "StartupMessages.h"
 #include "Unit1.h"
 #include "Unit2.h"
 

@@ -2,7 +2,6 @@
 #include "BoardImages.h"
 
 #include <QGuiApplication>
-#include <QtGlobal>
 
 #include "Fonts.h"
 
@@ -10,9 +9,3 @@ BoardImages::BoardImages(qreal ratio)
     : Image1(BoardWidth, BoardHeight, QGuiApplication::font(), ratio),
       Imoji(BoardWidth, BoardHeight, WhiteDigitFont(), ratio),
       Nmoji(BoardWidth, BoardHeight, BlackDigitFont(), ratio) {}
-
-void UseOffscreenWhenHeadless() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}

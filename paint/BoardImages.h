@@ -13,7 +13,3 @@ struct BoardImages {
     explicit BoardImages(qreal ratio = 1);
     BoardSurfaces Surfaces() { return {Image1, Imoji, Nmoji}; }
 };
-
-// A program without a display (a build machine, a test run) gets Qt's offscreen platform
-// instead of an abort, unless a platform was asked for. Call before the QGuiApplication.
-void UseOffscreenWhenHeadless();

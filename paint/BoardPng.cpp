@@ -14,23 +14,23 @@
 #include "Painter.h"
 
 bool WriteBoardPng(uint32_t seed, const std::string& path, std::string& error, double scale) {
-    // Fonts and font substitutes live in the application; a caller that has none gets
-    // one for the length of this call. A picture needs no screen: the offscreen platform
-    // is asked for on the application's own command line, which outranks QT_QPA_PLATFORM,
-    // so neither a stale DISPLAY nor a display that refuses us can stop the tool.
-    //
-    // Qt probes the session's runtime folder while it picks a platform and warns when
-    // there is none, as under cron, ssh or a build. Nothing of the picture lives there: a
-    // private folder, gone with this call (after the application), stands in for it.
+    // The stand-in runtime folder (below); declared first, so that it outlives the application.
     std::unique_ptr<QTemporaryDir> runtimeDir;
-    // The application keeps argc and argv for its lifetime, which ends with this call.
+    // A picture needs no screen: the offscreen platform on the application's own command
+    // line outranks QT_QPA_PLATFORM, so neither a stale DISPLAY nor a display that refuses
+    // us can stop the tool. The application keeps argc and argv for its lifetime.
     int argc = 3;
     char name[] = "pazuno-board";
     char platformOption[] = "-platform";
     char platform[] = "offscreen";
     char* argv[] = {name, platformOption, platform, nullptr};
+    // Fonts and font substitutes live in the application; a caller that has none gets one
+    // for the length of this call.
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
+        // Qt probes the session's runtime folder while it picks a platform and warns when
+        // there is none (cron, ssh, a build). Nothing of the picture lives there: a private
+        // folder stands in for it.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             runtimeDir = std::make_unique<QTemporaryDir>();
             if (runtimeDir->isValid())

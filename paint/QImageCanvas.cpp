@@ -58,11 +58,6 @@ QColor ToQColor(TColor color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-TColor FromPixel(QRgb pixel) {
-    return static_cast<TColor>(qRed(pixel)) | static_cast<TColor>(qGreen(pixel)) << 8 |
-           static_cast<TColor>(qBlue(pixel)) << 16;
-}
-
 qreal BoardRatio(qreal screenRatio) { return std::max<qreal>(1, screenRatio); }
 
 int BoardPixelAt(qreal logical, qreal ratio) {

@@ -64,6 +64,5 @@ qreal BoardRatio(qreal screenRatio);
 // pixels 0 and 1 show board pixel 0 and device pixel 2 shows board pixel 1.
 int BoardPixelAt(qreal logical, qreal ratio);
 
-// 0xBBGGRR to the toolkit's colour, and back from a pixel (its unused byte ignored).
+// 0xBBGGRR to the toolkit's colour.
 QColor ToQColor(TColor color);
-TColor FromPixel(QRgb pixel);

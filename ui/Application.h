@@ -52,14 +52,3 @@ void RunPaintHandler(Handler&& handler) noexcept {
 // type, is shown in the same box and the program ends with exit code 1, so a failed start
 // never passes for a clean exit.
 int RunGuarded(const std::function<int()>& body);
-
-// Made before the application object and kept until it stands: if Qt finds no display it
-// can reach (where it would abort), the program says so in one line on standard error and
-// ends with exit code 1. Qt's other messages of that time are passed on when this ends.
-class StartupMessages {
-  public:
-    StartupMessages();
-    ~StartupMessages();
-    StartupMessages(const StartupMessages&) = delete;
-    StartupMessages& operator=(const StartupMessages&) = delete;
-};

@@ -20,6 +20,11 @@ int Rise(const QFontMetrics& metrics, const QString& text) {
     return text.isEmpty() ? 0 : std::max(0, -InkOf(metrics, text).top() - metrics.ascent());
 }
 
+// The columns the face draws `text` left of its start: a "J" or "j" reaches back one.
+int Lean(const QFontMetrics& metrics, const QString& text) {
+    return text.isEmpty() ? 0 : std::max(0, -InkOf(metrics, text).left());
+}
+
 }  // namespace
 
 QSize CaptionSize(const QFont& font, const QString& text) {
@@ -35,11 +40,25 @@ QSize CaptionSize(const QFont& font, const QString& text) {
 
 void SetCaption(QLabel* label, const QString& text) {
     const int rise = Rise(label->fontMetrics(), text);
-    // The room above the line is the margin left for the previous text's rise.
-    const int designedTop = label->y() + label->contentsMargins().top();
-    label->setContentsMargins(0, rise, 0, 0);
+    const int lean = Lean(label->fontMetrics(), text);
+    // The room above and left of the line is the margin left for the previous text's rise
+    // and lean.
+    const QMargins before = label->contentsMargins();
+    const QPoint designed = label->pos() + QPoint(before.left(), before.top());
+    label->setContentsMargins(lean, rise, 0, 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(text);
-    label->setGeometry(
-        QRect(QPoint(label->x(), designedTop - rise), CaptionSize(label->font(), text)));
+    label->setGeometry(QRect(designed - QPoint(lean, rise),
+                             CaptionSize(label->font(), text) + QSize(lean, 0)));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const std::optional<QFont>& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    if (font) label->setFont(*font);
+    label->move(at);
+    SetCaption(label, text);
+    return label;
 }

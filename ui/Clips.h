@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game's sounds as samples: each "NAME.wav" found as the game finds its files, read
-// once and kept for the run. Any file in the working folder with a sound's name is read,
-// so a file is read, not trusted: its header's length is a hint at most, and a file that
-// cannot be played whole within a fixed size is refused (the caller beeps instead).
+// The game's sounds as samples, read once and kept for the run.
 #pragma once
 
 #include <pulse/sample.h>
@@ -31,13 +28,15 @@ inline constexpr std::size_t MaxClipSamples = std::size_t{4} * 48000 * 2;
 // MaxClipSamples bounds the memory: a click sound is no bigger.
 inline constexpr std::int64_t MaxClipFileBytes = std::int64_t{8} << 20;
 
-// The file's sound as 16-bit samples, whatever sample format it stores. None when the file
-// cannot be read, holds no sound, has a rate or channel count the sound server cannot play,
-// or is larger than MaxClipFileBytes or longer than MaxClipSamples.
+// The file's sound as 16-bit samples, whatever sample format it stores. Any file in the
+// working folder with a sound's name comes here, so its header's length is a hint at most.
+// None when the file cannot be read, holds no sound, has a rate or channel count the sound
+// server cannot play, or is larger than MaxClipFileBytes or longer than MaxClipSamples.
 std::optional<Clip> DecodeClip(const QString& path);
 
-// The game's sounds by name ("snd_ok"), each looked for and decoded on first use and kept
-// for the run, a refused one as refused. The window's thread only. A clip keeps its address
+// The game's sounds by name ("snd_ok"), each "NAME.wav" looked for as the game finds its
+// files, decoded on first use and kept for the run, a refused one as refused (the caller
+// beeps instead). The window's thread only. A clip keeps its address
 // and its samples for the run, so a sound player's own thread may read one it was handed.
 class Clips {
   public:

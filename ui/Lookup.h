@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Where the game finds the files it hands to the desktop. The working folder comes first,
-// as a game unpacked and started in place expects; then the installed tree beside the
-// program (<program dir>/../<subdir>), so a game started from a desktop menu, whose
-// working folder is the user's home, still finds them. Folders are arguments so that a
-// test can point them at a built or installed tree.
+// Where the game finds the files it hands to the desktop.
 #pragma once
 
 #include <QString>
 
 // The first existing <workingDir>/<fileName> or <programDir>/../<subdir>/<fileName>;
-// empty when neither exists.
+// empty when neither exists. The working folder first, as a game unpacked and started in
+// place expects; then the installed tree, for a game started from a desktop menu, whose
+// working folder is the user's home. Folders are arguments: a test points them at a built
+// or installed tree.
 QString FindGameFile(const QString& fileName, const QString& workingDir, const QString& programDir,
                      const QString& subdir);
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application.h"
 #include "Clips.h"
 #include "SoundPriority.h"
 
@@ -149,7 +150,7 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     void Connect() {
         pa_proplist* props = pa_proplist_new();
-        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Pazuno");
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, ApplicationTitle);
         pa_proplist_sets(props, PA_PROP_APPLICATION_ID, PAZUNO_APP_ID);
         context = pa_context_new_with_proplist(api, nullptr, props);
         pa_proplist_free(props);
@@ -264,7 +265,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         if (next || starting) return;
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-        next = pa_stream_new_with_proplist(context, "Pazuno", &format, nullptr, props);
+        next = pa_stream_new_with_proplist(context, ApplicationTitle, &format, nullptr, props);
         pa_proplist_free(props);
         if (!next) return Refuse();
         nextFormat = format;
@@ -342,12 +343,11 @@ class DesktopSoundPlayer : public SoundPlayer {
         Hold(*clip);
     }
 
-    // The sound is written whole to the corked stream, which sounds only once the server
-    // answers that it holds it, and only if it is still fresh then. An uncork sent with the
-    // sound played it whenever the server read it: whole after a 2.5 s freeze, and after a
-    // 35 s one 34 ms or all of it, though the connection had been closed at 30 s. The
-    // answer costs a round trip: 0.4-0.5 ms median on PulseAudio, 0.4-1.7 ms on PipeWire,
-    // on this 2-core machine at a load of 20.
+    // Written whole to the corked stream, the sound starts only once the server answers that
+    // it holds it, and only if still fresh. Uncorked along with the write, it played whenever
+    // the server read it: whole after a 2.5 s freeze; after a 35 s one, 34 ms or all of it,
+    // the connection closed at 30 s. The answer costs a round trip, median 0.4-0.5 ms on
+    // PulseAudio and 0.4-1.7 ms on PipeWire (2 cores, load 20).
     void Hold(const Clip& clip) {
         starting = next;
         startingAt = wantedAt;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TextFont.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 
 #include "Fonts.h"
@@ -13,5 +12,3 @@ QFont TextFont(int pixelHeight) {
     font.setFamilies(QStringList{TextFace, font.family()});
     return font;
 }
-
-bool TextFaceInstalled() { return QFontDatabase::hasFamily(TextFace); }

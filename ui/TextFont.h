@@ -11,9 +11,9 @@
 // its own face.
 inline const QString TextFace = QStringLiteral("IPAPGothic");
 
+// The pixel height of both forms' own text, which their layouts are drawn for.
+inline constexpr int FormFontHeight = 12;
+
 // The labels' face at a pixel height; where it is not installed, the Gothic the rest of
 // the game uses, and the window grows to fit that face's wider texts.
 QFont TextFont(int pixelHeight);
-
-// Whether the labels get their own face here, or the fallback.
-bool TextFaceInstalled();

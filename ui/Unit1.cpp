@@ -26,16 +26,15 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The layout is drawn for a 12-pixel form font; the board stays 480 by 420 at (16, 0)
-// whatever the fonts do.
+// The board keeps its size and its place, at the client's top, whatever the fonts do.
 constexpr int DesignedClientWidth = 632;
 constexpr int ClientHeight = 434;
-constexpr int FormFontHeight = 12;
+constexpr int BoardLeft = 16;
 constexpr int LabelFontHeight = 16;
-// The labels stand in a column 8 pixels right of the board and keep as much room free on
+// The labels stand in a column this far right of the board and keep as much room free on
 // their right.
-constexpr int LabelColumnX = 504;
-constexpr int LabelColumnMargin = 8;
+constexpr int LabelGap = 8;
+constexpr int LabelColumnX = BoardLeft + BoardWidth + LabelGap;
 constexpr int LongestElapsedDigits = 5;  // 99999 seconds: more than a day of play
 
 // The window's texts are kept in UTF-8.
@@ -65,16 +64,7 @@ int ClientWidthFor(const QFont& labelFont) {
         while (seen.endsWith(QLatin1Char(' '))) seen.chop(1);
         widest = std::max(widest, CaptionSize(labelFont, seen).width());
     }
-    return std::max(DesignedClientWidth, LabelColumnX + widest + LabelColumnMargin);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->move(at);
-    return label;
+    return std::max(DesignedClientWidth, LabelColumnX + widest + LabelGap);
 }
 
 }  // namespace
@@ -138,13 +128,13 @@ void TForm1::BuildControls() {
     client->setFixedSize(ClientWidthFor(TextFont(LabelFontHeight)), ClientHeight);
     setCentralWidget(client);
 
-    Image1 = new TImage(client, "Image1", QRect(16, 0, BoardWidth, BoardHeight));
+    Image1 = new TImage(client, "Image1", QRect(BoardLeft, 0, BoardWidth, BoardHeight));
     Image1->OnMouseDown = [this](MouseButton button, int x, int y) {
         RunHandler([&] { Image1MouseDown(button, x, y); });
     };
 
-    Label1 = MakeLabel(client, "Label1", QPoint(144, 88), WhiteDigitFont());
-    Label1->setText(QStringLiteral("Label1"));
+    Label1 =
+        MakeLabel(client, "Label1", QPoint(144, 88), QStringLiteral("Label1"), WhiteDigitFont());
     Label1->resize(33, 12);
     QPalette windowText = Label1->palette();
     windowText.setColor(QPalette::WindowText, Qt::black);
@@ -156,8 +146,10 @@ void TForm1::BuildControls() {
     Nmoji = new TImage(client, "Nmoji", QRect(248, 216, 105, 105));
     Nmoji->hide();
 
-    Label3 = MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), TextFont(LabelFontHeight));
-    Label2 = MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), TextFont(LabelFontHeight));
+    Label3 =
+        MakeLabel(client, "Label3", QPoint(LabelColumnX, 32), QString(), TextFont(LabelFontHeight));
+    Label2 =
+        MakeLabel(client, "Label2", QPoint(LabelColumnX, 72), QString(), TextFont(LabelFontHeight));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -30,7 +30,10 @@ class TForm1 : public QMainWindow {
 
     // Controls, named as the form designer names them.
     TImage* Image1;  // the board
-    QLabel* Label1;  // hidden: carries the font the white figures' numbers are drawn in
+    // Hidden, in the white figures' digit font. Their mask takes that font from
+    // WhiteDigitFont, as the board tool does, not from here: a label's font is completed
+    // from the desktop's font for labels, which the tool never sees.
+    QLabel* Label1;
     TImage* Imoji;   // hidden number mask for white figures
     TImage* Nmoji;   // hidden number mask for black figures
     QLabel* Label3;  // elapsed time

@@ -18,7 +18,6 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr int FormFontHeight = 12;
 constexpr int AddressFontHeight = 15;
 // Designed 312 by 73. The box grows wider where the face draws the support address wider
 // than the room left of OK, up to twice the designed width; OK and the banner keep their
@@ -35,15 +34,6 @@ int BoxWidthFor(const QString& address) {
     const int needed = AddressX + CaptionSize(TextFont(AddressFontHeight), address).width() +
                        AddressToButton + ButtonFromRight;
     return std::clamp(needed, DesignedWidth, WidestWidth);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(at);
-    SetCaption(label, text);
-    return label;
 }
 
 QLabel* MakePicture(QWidget* parent, const char* name, QRect place, const QString& resource) {
@@ -101,17 +91,15 @@ TForm2::TForm2(QWidget* parent)
                          QStringLiteral(":/banner.png"));
 
     Label5 = MakeLabel(this, "Label5", QPoint(56, 0), QStringLiteral("FreeSoftware"));
-    Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"));
-    Label4->setFont(TextFont(16));
-    SetCaption(Label4, Label4->text());
+    Label4 = MakeLabel(this, "Label4", QPoint(56, 16), QStringLiteral("Pazuno"), TextFont(16));
     Label1 = MakeLabel(this, "Label1", QPoint(56, 32), QStringLiteral("Version " PAZUNO_VERSION));
     Label3 = MakeLabel(this, "Label3", QPoint(136, 32), BuildDateText());
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(width - ButtonFromRight, 40, 75, 25);
 
-    Label2 = MakeLabel(this, "Label2", QPoint(AddressX, 48), QString());
-    Label2->setFont(TextFont(AddressFontHeight));
+    Label2 =
+        MakeLabel(this, "Label2", QPoint(AddressX, 48), QString(), TextFont(AddressFontHeight));
     const int room = Button1->x() - AddressX - AddressToButton;
     SetCaption(Label2, AddressCaption(SupportUrl(), Label2->fontMetrics(), room));
     // Enter presses the button while it has the focus, as it always has here, but the box

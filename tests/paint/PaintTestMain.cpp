@@ -5,8 +5,8 @@
 
 #include <QGuiApplication>
 
-#include "BoardImages.h"
 #include "Fonts.h"
+#include "Headless.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

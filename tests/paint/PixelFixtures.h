@@ -12,6 +12,12 @@
 #include "Painter.h"
 #include "QImageCanvas.h"
 
+// A pixel's colour as the painter names it (0xBBGGRR), its unused byte ignored.
+inline TColor FromPixel(QRgb pixel) {
+    return static_cast<TColor>(qRed(pixel)) | static_cast<TColor>(qGreen(pixel)) << 8 |
+           static_cast<TColor>(qBlue(pixel)) << 16;
+}
+
 inline TColor ColourAt(const QImageCanvas& canvas, int x, int y) {
     return FromPixel(canvas.Image().pixel(x, y));
 }

@@ -142,11 +142,15 @@ run_in_root() {
     shift
     [ -f "$root/$stamp" ] || { echo "no root at $root: make it first" >&2; exit 1; }
     # The build tree of an earlier run is kept, so that a second run here rebuilds only
-    # what changed; everything else is copied afresh.
-    local tree=$root/build/pazuno
+    # what changed. Only files whose contents changed are replaced, dated now: a copy that
+    # kept the source's own dates could be older than the objects built from the last run
+    # and be taken as built already.
+    local tree=$root/build/pazuno stage=$root/build/incoming
     mkdir -p "$tree"
-    find "$tree" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-    "$here/../support/copy-source.sh" "$src" "$tree"
+    rm -rf "$stage"
+    "$here/../support/copy-source.sh" "$src" "$stage"
+    rsync --recursive --links --checksum --delete --exclude=/build/ "$stage/" "$tree/"
+    rm -rf "$stage"
     # The mounts live in a namespace of their own and vanish with it, however the run ends.
     unshare --mount --propagation private -- bash -euo pipefail -c '
         root=$1; shift

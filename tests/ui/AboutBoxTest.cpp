@@ -44,15 +44,15 @@ TEST(AboutBoxTest, ShowsNameVersionDateAndAddress) {
     };
     for (const Text& t : texts) {
         EXPECT_EQ(t.label->text(), QString::fromUtf8(t.text));
-        EXPECT_EQ(t.label->pos(), t.at) << t.text;
+        EXPECT_EQ(TextCorner(t.label), t.at) << t.text;
         EXPECT_EQ(t.label->font().pixelSize(), t.pixelHeight) << t.text;
     }
-    EXPECT_EQ(box.Label3->pos(), QPoint(136, 32));
+    EXPECT_EQ(TextCorner(box.Label3), QPoint(136, 32));
     EXPECT_TRUE(box.Label3->text().contains(
         QRegularExpression(QStringLiteral("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                                           "[ 123][0-9] [0-9]{4}$"))))
         << box.Label3->text().toStdString();
-    EXPECT_EQ(box.Label2->pos(), QPoint(8, 48));
+    EXPECT_EQ(TextCorner(box.Label2), QPoint(8, 48));
     EXPECT_EQ(box.Label2->font().pixelSize(), 15);
     EXPECT_TRUE(SupportUrl().endsWith(box.Label2->text().remove(QChar(0x2026))));
     EXPECT_LE(box.Label2->geometry().right(), box.Button1->x()) << "address runs under OK";
@@ -122,19 +122,28 @@ TEST(AboutBoxTest, EveryTextIsSeenWhole) {
     TForm2 box;
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    const QImage picture = box.grab().toImage();
-    // Each text has the rows of its label, up to the control on its right or the box's edge.
-    const std::pair<QLabel*, QWidget*> texts[] = {
-        {box.Label5, box.Image2},   // "FreeSoftware" left of the banner
-        {box.Label4, box.Image2},   // "Pazuno", its rows reach down beside the banner
-        {box.Label1, box.Label3},   // version, left of the date
-        {box.Label3, box.Button1},  // date, its lowest rows beside OK
-        {box.Label2, box.Button1},  // address, left of OK
-    };
-    for (auto [label, neighbour] : texts) {
-        const QRect ink = LabelInk(picture, label, neighbour->x());
-        EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
-        EXPECT_LT(ink.right(), box.width() - 1) << label->text().toStdString();
+    // The build's own date, then dates whose "J" reaches left of where the text starts
+    // (the label once cut its first column off) and one of the widest.
+    const QString dates[] = {box.Label3->text(), QStringLiteral("Jan  2 2027"),
+                             QStringLiteral("Jun 15 2027"), QStringLiteral("Jul 31 2030"),
+                             QStringLiteral("May 28 2038")};
+    for (const QString& date : dates) {
+        SetCaption(box.Label3, date);
+        const QImage picture = box.grab().toImage();
+        // Each text has the rows of its label, up to the control on its right or the box's
+        // edge.
+        const std::pair<QLabel*, QWidget*> texts[] = {
+            {box.Label5, box.Image2},   // "FreeSoftware" left of the banner
+            {box.Label4, box.Image2},   // "Pazuno", its rows reach down beside the banner
+            {box.Label1, box.Label3},   // version, left of the date
+            {box.Label3, box.Button1},  // date, its lowest rows beside OK
+            {box.Label2, box.Button1},  // address, left of OK
+        };
+        for (auto [label, neighbour] : texts) {
+            const QRect ink = LabelInk(picture, label, neighbour->x());
+            EXPECT_EQ(ink.size(), LabelWholeInkSize(label)) << label->text().toStdString();
+            EXPECT_LT(ink.right(), box.width() - 1) << label->text().toStdString();
+        }
     }
     // The default address fits, whole: with the labels' own face in the designed width, with
     // the fallback in a box grown for it.

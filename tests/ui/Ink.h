@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QRect>
 #include <QString>
 #include <ostream>
+
+#include "TextFont.h"
 
 // The smallest rectangle holding every pixel of `area` that differs from `background`;
 // empty when there is none.
@@ -55,6 +58,15 @@ inline QSize LabelWholeInkSize(const QLabel* label) {
     return WholeInkSize(label->text(), label->font(), label->palette().color(QPalette::WindowText),
                         label->palette().color(QPalette::Window));
 }
+
+// Where a label's line starts: its designed corner, inside the margins a text that rises
+// above its line or reaches back before its start is given.
+inline QPoint TextCorner(const QLabel* label) {
+    return label->pos() + QPoint(label->contentsMargins().left(), label->contentsMargins().top());
+}
+
+// Whether the labels get their own face here, or the fallback, whose texts are wider.
+inline bool TextFaceInstalled() { return QFontDatabase::hasFamily(TextFace); }
 
 // Readable failure messages.
 inline void PrintTo(const QSize& size, std::ostream* out) {

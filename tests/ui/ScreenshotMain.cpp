@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
                           form.Image1->mapTo(&form, QPoint(p.x, p.y)));
     }
     // Once the clicks' repaints are on the screen.
-    QTimer::singleShot(300, [] {
+    QTimer::singleShot(300, &application, [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });

@@ -7,7 +7,7 @@
 #    the software renderer), at output scales 1 and 2, as on sway: the window names its
 #    desktop entry; GAME > スタート fills the board, which is the board tool's picture pixel
 #    for pixel; a whole game with wrong clicks; "おめでとう！！！！！" seen whole.
-#  - Where it offers no picture (KWin 6 without a GPU composites with QPainter and has no
+#  - Where it gives no picture (KWin 6 without a GPU composites with QPainter and takes no
 #    screenshots), the window is read as a screen reader reads it, through the
 #    accessibility bus: the status and elapsed-time labels say what the game is at; the
 #    seed is found by clicking the first figures of the boards of the seconds around the
@@ -82,10 +82,13 @@ on_bus() { # name
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
-# KWin 5 has its screenshot interface wherever it composites with OpenGL.
+# KWin takes pictures where it composites with OpenGL (KWin 5 does on the software
+# renderer). KWin 6.3 without a GPU has no screenshot interface at all; KWin 6.7 offers it
+# but cancels every capture while it composites with QPainter, so a small one is tried.
 has_screenshots() {
   dbus-send --session --print-reply --dest=org.kde.KWin /org/kde/KWin/ScreenShot2 \
-    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q CaptureArea
+    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q CaptureArea || return 1
+  (ask PROBE shot 0 0 8 8 "$work/first-shot.png") >/dev/null 2>&1
 }
 
 # --- the windows, as KWin has them ------------------------------------------------------------
@@ -305,7 +308,7 @@ else
   started=$SECONDS
   gpu="a GPU at /dev/dri"
   [ -e /dev/dri ] || gpu="no GPU (no /dev/dri)"
-  echo "== KWin $kwin_version: no screenshot interface here ($gpu; KWin 6 composites with" \
+  echo "== KWin $kwin_version: no screenshots here ($gpu; KWin 6 composites with" \
     "OpenGL only on a GPU); the window read through the accessibility bus"
   launch_game reader "${plasma_session[@]}"
   check_window_size

@@ -202,8 +202,30 @@ window_place() {
   board=$(white_board place.png)
   [ -n "$board" ] || return 0
   read -r bx by <<<"$board"
-  awk -v x="$((bx - $(dev "$BOARD_X")))" -v y="$((by - client_h + $(dev "$CLIENT_H")))" -v w="$client_w" -v h="$client_h" -v s="$scale" -v a="$wm_class" \
+  local cx=$((bx - $(dev "$BOARD_X"))) cy=$((by - client_h + $(dev "$CLIENT_H")))
+  # The shell may list a new window as focused while it is drawn inactive, and may move
+  # it when its first popup opens: the GAME menu is opened and closed once a window, by a
+  # click on it and a second click where it was, and the place is the one after that,
+  # drawn active.
+  if [ ! -e "menu-opened-$id" ]; then
+    : >"menu-opened-$id"
+    local game_menu
+    game_menu=$(awk -v x="$cx" -v y="$cy" -v s="$scale" 'BEGIN { printf "%.2f %.2f", x / s + 25, y / s + 8 }')
+    pointer move "$game_menu" && pointer click && sleep 1 && pointer move "$game_menu" && pointer click
+    return 0
+  fi
+  title_active place.png "$cx" "$cy" || return 0
+  awk -v x="$cx" -v y="$cy" -v w="$client_w" -v h="$client_h" -v s="$scale" -v a="$wm_class" \
     'BEGIN { print x / s, y / s, w / s, h / s, a }'
+}
+# Whether the title bar above a window's own area at CX, CY is drawn as the active
+# window's: its right half (buttons, and the title's end) has dark ink, which an inactive
+# title bar draws grey.
+title_active() { # desktop picture, cx cy (device pixels)
+  local band
+  band=$(dev 24)
+  [ "$3" -ge "$band" ] || return 1
+  [ -n "$(ink_along "$1" $(($2 + client_w / 2)) $(($3 - band)) $((client_w / 2)) "$band" x)" ]
 }
 # The window's place in device pixels of the desktop, as pictures have it.
 stage_x() { dev "$win_x"; }

@@ -21,12 +21,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/compositor-game.sh" || exit 1
 
 # The shell believes in logind wherever /run/systemd/seats exists, and then cannot start
-# without it. As root the test hides /run/systemd in a mount namespace of its own, which
-# is also a process namespace: whatever the session started ends with the test.
+# without it. As root the test runs in process and mount namespaces of its own: whatever
+# the session started ends with the test, also when the test itself is killed (as ctest
+# does at its timeout); /proc is the namespace's, as the settings portal finds its callers
+# there by their process ids; an empty /run/systemd hides the seats. A root entered by
+# chroot has no mount of its own at /, and its mounts are private already.
 if [ "$(id -u)" -eq 0 ] && [ -z "${PAZUNO_GNOME_NAMESPACE:-}" ]; then
   command -v unshare >/dev/null || fail "unshare is not installed"
-  exec unshare --mount --propagation private --pid --fork bash -c \
-    'mount -t tmpfs none /run/systemd 2>/dev/null || [ ! -d /run/systemd ] || exit 71
+  propagation=private
+  unshare --mount --propagation private true 2>/dev/null || propagation=unchanged
+  exec unshare --mount-proc --propagation "$propagation" --pid --fork --kill-child bash -c \
+    '[ ! -e /run/systemd/seats ] || mount -t tmpfs none /run/systemd || exit 71
      PAZUNO_GNOME_NAMESPACE=1 exec bash "$0" "$@"' "$0" "$@"
 fi
 become_player "$0" "$@"
@@ -124,6 +129,18 @@ start_shell() { # scale
   # The stream the pointer's positions refer to follows the monitor: made once it is set.
   start_helper REMOTE "$remote_client"
   pointer extent 1280 800
+  # A GNOME session's settings portal, where Qt's decorations read which buttons the title
+  # bar has; services the bus starts get the session's display. Started after the remote
+  # client, which owns the GTK backend's name, the one the shell trusts for its windows.
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.UpdateActivationEnvironment \
+    "{'WAYLAND_DISPLAY': '$WAYLAND_DISPLAY', 'XDG_CURRENT_DESKTOP': 'GNOME', 'XDG_SESSION_TYPE': 'wayland', 'XDG_SESSION_DESKTOP': 'gnome'}" \
+    >/dev/null || fail "cannot pass the display to the session bus"
+  local layout
+  layout=$(gdbus call --session --timeout 30 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+    -m org.freedesktop.portal.Settings.Read org.gnome.desktop.wm.preferences button-layout 2>&1) ||
+    fail "no settings portal: $layout (see $work/session-bus.log)"
+  echo "the settings portal's title-bar buttons: $layout"
 }
 overview_active() {
   gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get \
@@ -174,7 +191,8 @@ white_board() { # desktop picture
   local size cols rows
   size=$(/usr/bin/convert "$1" -format '%w %h' info:) || return 1
   read -r dw dh <<<"$size"
-  # Columns with a tall run of white, then the rows white across those columns.
+  # Columns with a tall run of white, then the longest run of rows white across those
+  # columns (a white title bar above the window's own area is not the board's).
   cols=$(/usr/bin/convert "$1" -fill black +opaque white -colorspace Gray -scale "${dw}x1!" \
     -depth 8 txt:- | awk -F'[,:() ]+' 'NR > 1 && $3 > 100 { if (first == "") first = $1; last = $1 }
       END { if (first != "") print first, last - first + 1 }')
@@ -183,8 +201,9 @@ white_board() { # desktop picture
   [ "$bw" -eq "$(dev "$BOARD_W")" ] || return 0
   rows=$(/usr/bin/convert "$1" -crop "${bw}x$dh+$bx+0" +repage -fill black +opaque white \
     -colorspace Gray -scale "1x$dh!" -depth 8 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 && $4 > 250 { if (first == "") first = $2; last = $2 }
-      END { if (first != "") print first, last - first + 1 }')
+    awk -F'[,:() ]+' 'NR > 1 { if ($4 > 250) { if (start == "") start = $2; n = $2 - start + 1
+        if (n > best) { best = n; first = start } } else start = "" }
+      END { if (best) print first, best }')
   [ -n "$rows" ] || return 0
   read -r by bh <<<"$rows"
   [ "$bh" -eq "$(dev "$BOARD_H")" ] || return 0
@@ -204,17 +223,17 @@ window_place() {
   read -r bx by <<<"$board"
   local cx=$((bx - $(dev "$BOARD_X"))) cy=$((by - client_h + $(dev "$CLIENT_H")))
   # The shell may list a new window as focused while it is drawn inactive, and may move
-  # it when its first popup opens: the GAME menu is opened and closed once a window, by a
-  # click on it and a second click where it was, and the place is the one after that,
-  # drawn active.
-  if [ ! -e "menu-opened-$id" ]; then
+  # it when its first popup opens: the GAME menu is opened and closed, by a click on it
+  # and a second click where it was, once a window and again while it is drawn inactive
+  # (a click soon after the shell started may be lost); the place is the one after that.
+  if [ ! -e "menu-opened-$id" ] || ! title_active place.png "$cx" "$cy"; then
     : >"menu-opened-$id"
     local game_menu
     game_menu=$(awk -v x="$cx" -v y="$cy" -v s="$scale" 'BEGIN { printf "%.2f %.2f", x / s + 25, y / s + 8 }')
     pointer move "$game_menu" && pointer click && sleep 1 && pointer move "$game_menu" && pointer click
+    sleep 0.5
     return 0
   fi
-  title_active place.png "$cx" "$cy" || return 0
   awk -v x="$cx" -v y="$cy" -v w="$client_w" -v h="$client_h" -v s="$scale" -v a="$wm_class" \
     'BEGIN { print x / s, y / s, w / s, h / s, a }'
 }

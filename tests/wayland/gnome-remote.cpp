@@ -10,8 +10,8 @@
 //   shot F            the whole screen, at its own resolution, as the PNG picture F
 //   shot X Y W H F    the area X, Y, W by H (logical pixels) of it
 // The extent is the monitor's size in logical pixels; the pointer moves in proportion over
-// the monitor's stream. Each answer ends with "ok", or is one line "error: ...". The sessions last as long as
-// the program: mutter ends them when their owner leaves the bus. The shell shows its
+// the monitor's stream. Each answer ends with "ok", or is one line "error: ...". The sessions last
+// as long as the program: mutter ends them when their owner leaves the bus. The shell shows its
 // pictures and windows only to the callers it trusts, which it knows by the names they own
 // on the bus; this program owns two of them (the screenshot tool's and the GTK portal's).
 #include <linux/input-event-codes.h>
@@ -24,10 +24,12 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QFileInfo>
+#include <QTimer>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -61,17 +63,17 @@ class Remote {
                  kRemoteDesktop, QStringLiteral("CreateSession"), {}, error);
         if (!error.isEmpty()) return false;
         session = made.arguments().value(0).value<QDBusObjectPath>().path();
-        QDBusMessage id = Call(bus, kRemoteDesktop, session,
-                               QStringLiteral("org.freedesktop.DBus.Properties"),
-                               QStringLiteral("Get"),
-                               {kRemoteDesktop + QStringLiteral(".Session"),
-                                QStringLiteral("SessionId")},
-                               error);
+        QDBusMessage id =
+            Call(bus, kRemoteDesktop, session, QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("Get"),
+                 {kRemoteDesktop + QStringLiteral(".Session"), QStringLiteral("SessionId")}, error);
         if (!error.isEmpty()) return false;
-        const QString sessionId = id.arguments().value(0).value<QDBusVariant>().variant().toString();
+        const QString sessionId =
+            id.arguments().value(0).value<QDBusVariant>().variant().toString();
         const QVariantMap castOptions{{QStringLiteral("remote-desktop-session-id"), sessionId}};
-        QDBusMessage cast = Call(bus, kScreenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"),
-                                 kScreenCast, QStringLiteral("CreateSession"), {castOptions}, error);
+        QDBusMessage cast =
+            Call(bus, kScreenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"), kScreenCast,
+                 QStringLiteral("CreateSession"), {castOptions}, error);
         if (!error.isEmpty()) return false;
         const QString castSession = cast.arguments().value(0).value<QDBusObjectPath>().path();
         // The pointer is drawn into the shell's screenshots, not into the stream.
@@ -119,24 +121,24 @@ class Remote {
         const QString path = QFileInfo(file).absoluteFilePath();
         QDBusMessage reply;
         if (area.isEmpty())
-            reply = Call(bus, kShellScreenshot, QStringLiteral("/org/gnome/Shell/Screenshot"),
-                         kShellScreenshot, QStringLiteral("Screenshot"), {false, false, path},
-                         error);
+            reply =
+                Call(bus, kShellScreenshot, QStringLiteral("/org/gnome/Shell/Screenshot"),
+                     kShellScreenshot, QStringLiteral("Screenshot"), {false, false, path}, error);
         else
-            reply = Call(bus, kShellScreenshot, QStringLiteral("/org/gnome/Shell/Screenshot"),
-                         kShellScreenshot, QStringLiteral("ScreenshotArea"),
-                         {area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt(),
-                          false, path},
-                         error);
+            reply = Call(
+                bus, kShellScreenshot, QStringLiteral("/org/gnome/Shell/Screenshot"),
+                kShellScreenshot, QStringLiteral("ScreenshotArea"),
+                {area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt(), false, path},
+                error);
         if (error.isEmpty() && !reply.arguments().value(0).toBool())
             error = QStringLiteral("the shell took no picture");
         return error.isEmpty();
     }
 
     bool Windows(std::ostream& out, QString& error) {
-        QDBusMessage reply = Call(bus, kShell, QStringLiteral("/org/gnome/Shell/Introspect"),
-                                  kShell + QStringLiteral(".Introspect"),
-                                  QStringLiteral("GetWindows"), {}, error);
+        QDBusMessage reply =
+            Call(bus, kShell, QStringLiteral("/org/gnome/Shell/Introspect"),
+                 kShell + QStringLiteral(".Introspect"), QStringLiteral("GetWindows"), {}, error);
         if (!error.isEmpty()) return false;
         WindowMap windows;
         reply.arguments().value(0).value<QDBusArgument>() >> windows;
@@ -193,13 +195,14 @@ int main(int argc, char** argv) {
         std::cerr << "gnome-remote: " << startError.toStdString() << '\n';
         return 1;
     }
+    // Commands are read on a thread of their own and carried out here, so that the bus is
+    // served meanwhile: the portal, for one, asks the owner of a backend's name and waits.
     double extentW = 0, extentH = 0;
-    std::string line;
-    while (std::getline(std::cin, line)) {
+    auto run = [&](const std::string& line) {
         std::istringstream words(line);
         std::string verb;
         words >> verb;
-        if (verb.empty()) continue;
+        if (verb.empty()) return;
         QString error;
         int button = 0;
         if (verb == "extent") {
@@ -235,6 +238,15 @@ int main(int argc, char** argv) {
         }
         std::cout << (error.isEmpty() ? std::string("ok") : "error: " + error.toStdString())
                   << std::endl;
-    }
-    return 0;
+    };
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            QMetaObject::invokeMethod(
+                &app, [&run, &line] { run(line); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int status = app.exec();
+    reader.join();
+    return status;
 }

@@ -56,7 +56,7 @@ bus_config() { # type, address
   <type>$1</type>
   <listen>$2</listen>
   <auth>EXTERNAL</auth>
-  $([ "$1" = session ] && echo '<standard_session_servicedirs/>')
+  $([ "$1" = session ] && echo "<servicedir>$PWD/services</servicedir><standard_session_servicedirs/>")
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -74,6 +74,14 @@ start_bus() { # type, variable for its address
   [ -S "$XDG_RUNTIME_DIR/$1-bus" ] || fail "no $1 bus (see $work/$1-bus.log)"
   export "$2=$address"
 }
+# The GTK portal backend's name is the remote client's (the shell trusts it for its
+# windows): the bus is not to start the backend itself while the client is away between
+# two shells. The GNOME backend gives the settings.
+mkdir -p services && cat >services/org.freedesktop.impl.portal.desktop.gtk.service <<EOF || exit 1
+[D-BUS Service]
+Name=org.freedesktop.impl.portal.desktop.gtk
+Exec=/bin/false
+EOF
 start_bus session DBUS_SESSION_BUS_ADDRESS
 start_bus system DBUS_SYSTEM_BUS_ADDRESS
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
@@ -201,7 +209,7 @@ white_board() { # desktop picture
   [ "$bw" -eq "$(dev "$BOARD_W")" ] || return 0
   rows=$(/usr/bin/convert "$1" -crop "${bw}x$dh+$bx+0" +repage -fill black +opaque white \
     -colorspace Gray -scale "1x$dh!" -depth 8 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 { if ($4 > 250) { if (start == "") start = $2; n = $2 - start + 1
+    awk -F'[,:() ]+' 'NR > 1 { if ($3 > 250) { if (start == "") start = $2; n = $2 - start + 1
         if (n > best) { best = n; first = start } } else start = "" }
       END { if (best) print first, best }')
   [ -n "$rows" ] || return 0
@@ -215,18 +223,18 @@ window_place() {
   found=$(shell_windows Pazuno)
   [ -n "$found" ] || return 0
   read -r id w h focus wm_class _ <<<"$found"
-  # A new window is first shown, then placed and focused.
-  [ "$focus" = 1 ] || return 0
   desk_shot place.png || return 0
   board=$(white_board place.png)
   [ -n "$board" ] || return 0
   read -r bx by <<<"$board"
   local cx=$((bx - $(dev "$BOARD_X"))) cy=$((by - client_h + $(dev "$CLIENT_H")))
-  # The shell may list a new window as focused while it is drawn inactive, and may move
-  # it when its first popup opens: the GAME menu is opened and closed, by a click on it
-  # and a second click where it was, once a window and again while it is drawn inactive
-  # (a click soon after the shell started may be lost); the place is the one after that.
-  if [ ! -e "menu-opened-$id" ] || ! title_active place.png "$cx" "$cy"; then
+  # A new window is shown before it is placed and focused. GNOME Shell 43 may list it as
+  # focused while it is drawn inactive, and move it when its first popup opens; GNOME
+  # Shell 48 leaves a window started without an activation token unfocused. The GAME menu
+  # is opened and closed, by a click on it and a second click where it was, once a window
+  # and again while it is unfocused or drawn inactive (a click soon after the shell started
+  # may be lost); the place is the one after that.
+  if [ ! -e "menu-opened-$id" ] || [ "$focus" != 1 ] || ! title_active place.png "$cx" "$cy"; then
     : >"menu-opened-$id"
     local game_menu
     game_menu=$(awk -v x="$cx" -v y="$cy" -v s="$scale" 'BEGIN { printf "%.2f %.2f", x / s + 25, y / s + 8 }')
@@ -261,8 +269,9 @@ readonly desktop_colour='#023C88'
 # Ink of dark marks within an area of a picture, as runs "first last" along X (or Y), in
 # the picture's pixels.
 ink_along() { # picture, x y w h, axis x|y
+  # The grey value is the third field in both ImageMagick 6's "(v,v,v,a)" and 7's "(v,a)".
   local scale_to="${4}x1!" field=3 origin=$2
-  [ "$6" = y ] && scale_to="1x${5}!" field=4 origin=$3
+  [ "$6" = y ] && scale_to="1x${5}!" origin=$3
   /usr/bin/convert "$1" -crop "${4}x${5}+$2+$3" +repage -fuzz 10% -fill white -opaque "$desktop_colour" \
     -colorspace Gray -threshold 40% -negate \
     -scale "$scale_to" -depth 8 txt:- |
@@ -295,9 +304,11 @@ click_mark() { # picture, x y w h, which: first|last, gap
 ask_to_close() {
   desk_shot "$name-title.png" || return 1
   local band
-  band=$(dev 40)
+  # Within the title bar of either decoration (30 pixels for bradient, 38 for adwaita,
+  # which has no side border): not the desktop beside it, which may be a picture.
+  band=$(dev 28)
   click_mark "$name-title.png" $(($(stage_x) + client_w / 2)) $(($(stage_y) - band)) \
-    $((client_w / 2 + $(dev 6))) "$band" last "$(dev 3)" ||
+    $((client_w / 2)) "$band" last "$(dev 3)" ||
     fail "no close button on the title bar (see $work/$name-title.png)"
   echo "close button clicked at $mark of the desktop (device pixels)"
 }
@@ -321,16 +332,22 @@ check_about_box() { # name for the screenshots
   done
   [ -n "$box" ] || fail "no About box (情報) among the shell's windows"
   local area= before= bw bh
+  # Of white areas in a picture's connected components, the one nearest the box's size.
+  local pick_box='NR > 1 && $NF ~ /255/ {
+        split($2, b, /[x+]/); d = (b[1] - w) ^ 2 + (b[2] - h) ^ 2
+        if (b[1] > w * 0.85 && b[1] < w * 1.15 && b[2] > h * 0.85 && b[2] < h * 1.15 && (best == "" || d < bd)) {
+          best = $2; bd = d } } END { print best }'
   read -r _ bw bh _ <<<"$box"
   for _ in $(seq 50); do
     sleep 0.2
     desk_shot "$1-about.png"
     area=$(/usr/bin/convert "$1-before-about.png" "$1-about.png" -compose difference -composite \
       -colorspace Gray -threshold 0 -define connected-components:verbose=true \
-      -connected-components 8 null: | awk -v w="$bw" -v h="$bh" 'NR > 1 && $NF ~ /255/ {
-        split($2, b, /[x+]/); d = (b[1] - w) ^ 2 + (b[2] - h) ^ 2
-        if (b[1] > w * 0.85 && b[1] < w * 1.15 && b[2] > h * 0.85 && b[2] < h * 1.15 && (best == "" || d < bd)) {
-          best = $2; bd = d } } END { print best }')
+      -connected-components 8 null: | awk -v w="$bw" -v h="$bh" "$pick_box")
+    # GNOME Shell 48 dims the window behind a modal box: then the box is the bright area
+    # of its size, its title bar joined to the rest across the line between them.
+    [ -n "$area" ] || area=$(/usr/bin/convert "$1-about.png" -colorspace Gray -threshold 90% -morphology Close Rectangle:1x7 \
+      -define connected-components:verbose=true -connected-components 8 null: | awk -v w="$bw" -v h="$bh" "$pick_box")
     [ -n "$area" ] && [ "$area" = "$before" ] && break
     before=$area
   done

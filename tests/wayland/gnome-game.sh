@@ -177,6 +177,10 @@ shell_windows() { # title
 # board's white field, before a game, at the board's place in it; its size is what the shell
 # gives for the game's window without a title bar, as the probe measures.
 client_w=0 client_h=0
+# The shell's window sizes are in device pixels where mutter lays the monitor out in its
+# own pixels (GNOME Shell 43), in logical ones where it lays it out logically (48): this
+# many device pixels to each of them, told by the probe's width.
+shell_px=1
 probe_client_size() {
   env QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 "$game" >game-probe.log 2>&1 &
   local probe=$! found=
@@ -188,6 +192,14 @@ probe_client_size() {
   done
   [ -n "$found" ] || fail "no window of the game (see $work/game-probe.log)"
   read -r _ client_w client_h _ <<<"$found"
+  shell_px=1
+  if [ "$client_w" -ne "$(dev "$CLIENT_W")" ] && [ "$client_w" -eq "$CLIENT_W" ]; then
+    shell_px=$scale client_w=$((client_w * scale)) client_h=$((client_h * scale))
+    echo "the shell gives windows' sizes in logical pixels"
+    # Known gap: on such a layout (GNOME Shell 48) no click at scale 2 has been seen to
+    # reach the window yet (the GAME menu never opens); said at once, not after a timeout.
+    fail "GNOME Shell $(gnome-shell --version | awk '{ print $3 }') lays the monitor out logically: at scale $scale the remote desktop's clicks do not reach the window yet"
+  fi
   kill "$probe"
   wait "$probe" 2>/dev/null
   for _ in $(seq 100); do [ -z "$(shell_windows Pazuno)" ] && break; sleep 0.1; done
@@ -338,6 +350,7 @@ check_about_box() { # name for the screenshots
         if (b[1] > w * 0.85 && b[1] < w * 1.15 && b[2] > h * 0.85 && b[2] < h * 1.15 && (best == "" || d < bd)) {
           best = $2; bd = d } } END { print best }'
   read -r _ bw bh _ <<<"$box"
+  bw=$((bw * shell_px)) bh=$((bh * shell_px))
   for _ in $(seq 50); do
     sleep 0.2
     desk_shot "$1-about.png"

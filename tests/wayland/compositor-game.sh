@@ -184,10 +184,14 @@ start_board() { # name for the screenshots
   [ -n "$steady" ] || fail "the window keeps changing before a game (see $work/$name-before.png)"
   pointer move "$(at 25 8)"
   pointer click
-  # The menu is open once the board's corner below the bar shows it.
-  local corner
+  # The menu is open once the board's corner below the bar shows it. A click may be lost
+  # (mutter's remote desktop, soon after the shell started): GAME is clicked again while
+  # the menu stays closed.
+  local corner tries=0
   corner="$(dev 150)x$(dev 30)+0+$(dev "$menu_h")"
   for _ in $(seq 100); do
+    tries=$((tries + 1))
+    [ $((tries % 20)) -eq 0 ] && pointer move "$(at 25 8)" && pointer click
     shot "$name-menu.png" || continue
     [ "$(pixels_differ "$name-menu.png[$corner]" "$name-menu-closed.png[$corner]")" != 0 ] &&
       open=1 && break

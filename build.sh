@@ -37,7 +37,8 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
 # window frame, the fake-input protocol's description for the test's pointer, and the
 # accessibility bus a screen reader reads the window through.
 PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
-# GNOME Shell for the GNOME game test, headless: the shell (it brings mutter, whose
+# GNOME Shell for the GNOME game test (cmake -DPAZUNO_GNOME_TEST=ON; not yet in the test
+# run, so not installed by it), headless: the shell (it brings mutter, whose
 # remote-desktop interface the test's pointer uses), and the settings portal a GNOME
 # session runs, whose settings Qt's decorations read.
 PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas)
@@ -67,7 +68,7 @@ HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 # Everything a release needs to build the game and run every test, by its codename.
 packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
-    "${PACKAGES_GNOME[@]}" "${PACKAGES_LISTEN[@]}")
+    "${PACKAGES_LISTEN[@]}")
   [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
   printf '%s\n' "${list[@]}"
 }

@@ -32,6 +32,7 @@ std::string CheckNumbers(const Game& game) {
     return {};
 }
 
+// Sizes only ever shrink, from the first figure on.
 std::string CheckRadii(const Game& game) {
     if (game.FigureTable[WallCount].Radius > StartingRadius)
         return "first radius " + std::to_string(game.FigureTable[WallCount].Radius);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A board as text, word for word what the table holds, so that two boards compare with
-// diff: the board tool prints it, and the golden files the model's tests hold are in it.
+// A board as text, every number the table holds, so that two boards compare with diff: the
+// board tool prints it, and the model's tests keep known boards in it.
 #pragma once
 
 #include <cstdint>

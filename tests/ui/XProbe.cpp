@@ -74,18 +74,6 @@ bool Start(Display* display, int timeoutMs, char** argv, Clock::time_point& star
     return false;
 }
 
-int Launch(Display* display, int timeoutMs, char** argv) {
-    Clock::time_point start;
-    Started started;
-    if (!Start(display, timeoutMs, argv, start, started)) {
-        std::printf("timeout\n");
-        return 1;
-    }
-    std::printf("window %lu %.1f %d\n", started.window, started.mappedMs,
-                static_cast<int>(started.pid));
-    return 0;
-}
-
 // Whether the toolkit's first frame is on the screen: the top rows (the menu bar) show
 // text, a colour of their own beside their background, and a corner at the bottom left
 // shows that background too. A window is mapped before it is painted, and shows the
@@ -122,12 +110,18 @@ bool Painted(Display* display, Window window) {
     return painted;
 }
 
-int LaunchPainted(Display* display, int timeoutMs, char** argv) {
+// "window W MAPPED_MS PID", or with `untilPainted` "window W MAPPED_MS PAINTED_MS PID".
+int Launch(Display* display, int timeoutMs, char** argv, bool untilPainted) {
     Clock::time_point start;
     Started started;
     if (!Start(display, timeoutMs, argv, start, started)) {
         std::printf("timeout\n");
         return 1;
+    }
+    if (!untilPainted) {
+        std::printf("window %lu %.1f %d\n", started.window, started.mappedMs,
+                    static_cast<int>(started.pid));
+        return 0;
     }
     while (MillisecondsSince(start) < timeoutMs) {
         if (Painted(display, started.window)) {
@@ -202,9 +196,9 @@ int main(int argc, char** argv) {
     }
     int status = 2;
     if (argc >= 4 && std::strcmp(argv[1], "launch") == 0)
-        status = Launch(display, std::atoi(argv[2]), argv + 3);
+        status = Launch(display, std::atoi(argv[2]), argv + 3, false);
     else if (argc >= 4 && std::strcmp(argv[1], "painted") == 0)
-        status = LaunchPainted(display, std::atoi(argv[2]), argv + 3);
+        status = Launch(display, std::atoi(argv[2]), argv + 3, true);
     else if (argc == 8 && std::strcmp(argv[1], "clicks") == 0)
         status =
             Clicks(display, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Poses a game on the current display for the README's picture and the look tests: the
 // board of a fixed seed, a few seconds on the clock, then the first numbers clicked (all
-// 100: the game won). Prints "ready" once the window shows all that, and stays until it is
-// closed.
+// 100: the game won) and the clock stopped. Prints "ready" once the window shows all that,
+// and stays until it is closed.
 //   pazuno-pose SEED CLICKS SECONDS
 #include <QTest>
 #include <QTimer>
@@ -44,6 +44,9 @@ int main(int argc, char* argv[]) {
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                           form.Image1->mapTo(&form, QPoint(p.x, p.y)));
     }
+    // The clock stopped where the game was posed: a picture taken later shows the same
+    // seconds.
+    form.Timer1->stop();
     // Once the clicks' repaints are on the screen.
     QTimer::singleShot(300, &application, [] {
         std::printf("ready\n");

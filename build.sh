@@ -37,10 +37,10 @@ PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev font
 # window frame, the fake-input protocol's description for the test's pointer, and the
 # accessibility bus a screen reader reads the window through.
 PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
-# GNOME Shell for the GNOME game test (cmake -DPAZUNO_GNOME_TEST=ON; not yet in the test
-# run, so not installed by it), headless: the shell (it brings mutter, whose
+# GNOME Shell for the GNOME game test, headless: the shell (it brings mutter, whose
 # remote-desktop interface the test's pointer uses), and the settings portal a GNOME
-# session runs, whose settings Qt's decorations read.
+# session runs, whose settings Qt's decorations read. On the releases alone: testing's
+# shell is the next GNOME, not yet one players have.
 PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas)
 # Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Not on
 # Debian 12, which builds both for Qt 5 alone.
@@ -70,6 +70,7 @@ packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
     "${PACKAGES_LISTEN[@]}")
   [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
+  [ "$1" = testing ] || list+=("${PACKAGES_GNOME[@]}")
   printf '%s\n' "${list[@]}"
 }
 

@@ -76,8 +76,11 @@ on_bus() { # name
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 # A monitor of 1280 by 800 logical pixels at the scale. Mutter lays monitors out in their
-# own pixels unless told otherwise (as GNOME does by default): at scale 2 the desktop, the
-# pictures and the windows' places are in device pixels, twice the logical ones.
+# own pixels unless told otherwise (Debian 12): at scale 2 the desktop, the pictures and
+# the windows' sizes are in device pixels, twice the logical ones. Debian 13's GNOME
+# session turns on mutter's scale-monitor-framebuffer, which lays them out logically, and
+# the test leaves it so, as players have it: window sizes are then logical, pictures still
+# in device pixels.
 start_shell() { # scale
   gnome-shell --headless --wayland --no-x11 --virtual-monitor "$((1280 * $1))x$((800 * $1))" \
     --wayland-display "pazuno-gnome-$$" </dev/null >"shell-$1.log" 2>&1 &

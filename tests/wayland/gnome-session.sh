@@ -93,6 +93,16 @@ start_shell() { # scale
     sleep 0.1
   done
   on_bus org.gnome.Shell.Screenshot || fail "the shell did not start (see $work/shell-$1.log)"
+  # The shell starts in the Overview; the desktop, as after a click on it, is where the
+  # game is played.
+  for _ in $(seq 100); do overview_active && break; sleep 0.1; done
+  gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
+    org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the Overview"
+  for _ in $(seq 100); do overview_active || break; sleep 0.1; done
+  overview_active && fail "the Overview stays open"
+  # The scale is set once the shell has started, out of the Overview: set while it was
+  # still starting, mutter 48 at times took the remote desktop's pointer (the pointer
+  # moved) but gave its events to nothing, neither the windows nor the shell's own panel.
   if [ "$1" != 1 ]; then
     local state serial mode
     state=$(gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
@@ -104,13 +114,6 @@ start_shell() { # scale
       "[(0, 0, $1.0, uint32 0, true, [('Meta-0', $mode, @a{sv} {})])]" "@a{sv} {}" >/dev/null ||
       fail "cannot set the monitor's scale to $1"
   fi
-  # The shell starts in the Overview; the desktop, as after a click on it, is where the
-  # game is played.
-  for _ in $(seq 100); do overview_active && break; sleep 0.1; done
-  gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
-    org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the Overview"
-  for _ in $(seq 100); do overview_active || break; sleep 0.1; done
-  overview_active && fail "the Overview stays open"
   # The stream the pointer's positions refer to follows the monitor: made once it is set.
   start_helper REMOTE "$remote_client"
   pointer extent 1280 800

@@ -123,9 +123,8 @@ class Remote {
     // otherwise 1.
     double FramesPerLogicalPixel(int x, int y, QString& error) {
         const QString config = QStringLiteral("org.gnome.Mutter.DisplayConfig");
-        QDBusMessage state =
-            Call(bus, config, QStringLiteral("/org/gnome/Mutter/DisplayConfig"), config,
-                 QStringLiteral("GetCurrentState"), {}, error);
+        QDBusMessage state = Call(bus, config, QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+                                  config, QStringLiteral("GetCurrentState"), {}, error);
         if (!error.isEmpty()) return 1;
         QVariantMap properties;
         state.arguments().value(3).value<QDBusArgument>() >> properties;

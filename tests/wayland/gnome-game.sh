@@ -65,9 +65,6 @@ probe_client_size() {
   if [ "$client_w" -ne "$(dev "$CLIENT_W")" ] && [ "$client_w" -eq "$CLIENT_W" ]; then
     shell_px=$scale client_w=$((client_w * scale)) client_h=$((client_h * scale))
     echo "the shell gives windows' sizes in logical pixels"
-    # Known gap: on such a layout (GNOME Shell 48) no click at scale 2 has been seen to
-    # reach the window yet (the GAME menu never opens); said at once, not after a timeout.
-    fail "GNOME Shell $(gnome-shell --version | awk '{ print $3 }') lays the monitor out logically: at scale $scale the remote desktop's clicks do not reach the window yet"
   fi
   kill "$probe"
   wait "$probe" 2>/dev/null

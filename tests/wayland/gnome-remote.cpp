@@ -86,8 +86,10 @@ class Remote {
         Call(bus, kRemoteDesktop, session, kRemoteDesktop + QStringLiteral(".Session"),
              QStringLiteral("Start"), {}, error);
         if (!error.isEmpty()) return false;
-        // Positions in the stream are in its own pixels, which at a monitor scale of 2 are
-        // twice the logical ones.
+        // Positions in the stream are in the pixels of its frames. Where mutter lays the
+        // monitor out in its own pixels (GNOME Shell 43) the stream's size is given in them;
+        // where it lays it out logically (48, as Debian's GNOME session has it) the size is
+        // the logical one and the frames are the monitor's scale times larger.
         QDBusMessage parameters =
             Call(bus, kScreenCast, stream, QStringLiteral("org.freedesktop.DBus.Properties"),
                  QStringLiteral("Get"),
@@ -97,11 +99,52 @@ class Remote {
         parameters.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>() >>
             values;
         const QDBusArgument size = values.value(QStringLiteral("size")).value<QDBusArgument>();
+        int w = 0, h = 0;
         size.beginStructure();
-        size >> streamW >> streamH;
+        size >> w >> h;
         size.endStructure();
-        if (streamW <= 0 || streamH <= 0) error = QStringLiteral("the stream has no size");
+        if (w <= 0 || h <= 0) error = QStringLiteral("the stream has no size");
+        if (!error.isEmpty()) return false;
+        const QDBusArgument position =
+            values.value(QStringLiteral("position")).value<QDBusArgument>();
+        int x = 0, y = 0;
+        position.beginStructure();
+        position >> x >> y;
+        position.endStructure();
+        const double scale = FramesPerLogicalPixel(x, y, error);
+        streamW = w * scale;
+        streamH = h * scale;
+        std::cerr << "gnome-remote: the stream's frames are " << streamW << "x" << streamH
+                  << " pixels\n";
         return error.isEmpty();
+    }
+
+    // The scale of the logical monitor at X, Y where the monitors are laid out logically,
+    // otherwise 1.
+    double FramesPerLogicalPixel(int x, int y, QString& error) {
+        const QString config = QStringLiteral("org.gnome.Mutter.DisplayConfig");
+        QDBusMessage state = Call(bus, config, QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+                                  config, QStringLiteral("GetCurrentState"), {}, error);
+        if (!error.isEmpty()) return 1;
+        QVariantMap properties;
+        state.arguments().value(3).value<QDBusArgument>() >> properties;
+        constexpr uint kLogicalLayout = 1;
+        if (properties.value(QStringLiteral("layout-mode")).toUInt() != kLogicalLayout) return 1;
+        // Each logical monitor: x, y, scale, transform, primary, then its monitors and
+        // properties, which are not needed.
+        const QDBusArgument logical = state.arguments().value(2).value<QDBusArgument>();
+        logical.beginArray();
+        while (!logical.atEnd()) {
+            int lx = 0, ly = 0;
+            double scale = 1;
+            logical.beginStructure();
+            logical >> lx >> ly >> scale;
+            logical.endStructure();
+            if (lx == x && ly == y && scale > 0) return scale;
+        }
+        logical.endArray();
+        error = QStringLiteral("no logical monitor where the stream is");
+        return 1;
     }
 
     // X, Y of a frame W by H, carried to the stream's pixels.
@@ -158,7 +201,7 @@ class Remote {
   private:
     QDBusConnection& bus;
     QString session, stream;
-    int streamW = 0, streamH = 0;
+    double streamW = 0, streamH = 0;
 };
 
 bool ButtonCode(std::istringstream& words, int& code) {

@@ -76,8 +76,11 @@ on_bus() { # name
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 # A monitor of 1280 by 800 logical pixels at the scale. Mutter lays monitors out in their
-# own pixels unless told otherwise (as GNOME does by default): at scale 2 the desktop, the
-# pictures and the windows' places are in device pixels, twice the logical ones.
+# own pixels unless told otherwise (Debian 12): at scale 2 the desktop, the pictures and
+# the windows' sizes are in device pixels, twice the logical ones. Debian 13's GNOME
+# session turns on mutter's scale-monitor-framebuffer, which lays them out logically, and
+# the test leaves it so, as players have it: window sizes are then logical, pictures still
+# in device pixels.
 start_shell() { # scale
   gnome-shell --headless --wayland --no-x11 --virtual-monitor "$((1280 * $1))x$((800 * $1))" \
     --wayland-display "pazuno-gnome-$$" </dev/null >"shell-$1.log" 2>&1 &
@@ -90,6 +93,16 @@ start_shell() { # scale
     sleep 0.1
   done
   on_bus org.gnome.Shell.Screenshot || fail "the shell did not start (see $work/shell-$1.log)"
+  # The shell starts in the Overview; the desktop, as after a click on it, is where the
+  # game is played.
+  for _ in $(seq 100); do overview_active && break; sleep 0.1; done
+  gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
+    org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the Overview"
+  for _ in $(seq 100); do overview_active || break; sleep 0.1; done
+  overview_active && fail "the Overview stays open"
+  # The scale is set once the shell has started, out of the Overview: set while it was
+  # still starting, mutter 48 at times took the remote desktop's pointer (the pointer
+  # moved) but gave its events to nothing, neither the windows nor the shell's own panel.
   if [ "$1" != 1 ]; then
     local state serial mode
     state=$(gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
@@ -101,13 +114,6 @@ start_shell() { # scale
       "[(0, 0, $1.0, uint32 0, true, [('Meta-0', $mode, @a{sv} {})])]" "@a{sv} {}" >/dev/null ||
       fail "cannot set the monitor's scale to $1"
   fi
-  # The shell starts in the Overview; the desktop, as after a click on it, is where the
-  # game is played.
-  for _ in $(seq 100); do overview_active && break; sleep 0.1; done
-  gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
-    org.gnome.Shell OverviewActive '<false>' >/dev/null || fail "cannot leave the Overview"
-  for _ in $(seq 100); do overview_active || break; sleep 0.1; done
-  overview_active && fail "the Overview stays open"
   # The stream the pointer's positions refer to follows the monitor: made once it is set.
   start_helper REMOTE "$remote_client"
   pointer extent 1280 800

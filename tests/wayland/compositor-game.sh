@@ -8,7 +8,7 @@
 # and defines:
 #   window_place      one line "X Y W H APP_ID" for the game's window: its client area in
 #                     the desktop (logical pixels), without the compositor's frame; nothing
-#                     while there is no such window
+#                     while there is no such window; "stuck: REASON" when it will not settle
 #   shot FILE         the window's client area as a picture (where there are pictures)
 #   ask_to_close      asks the game's window to close, as its close button does
 # tests/ui/board-on-screen.sh is sourced with it; `fail` is defined here.
@@ -81,7 +81,7 @@ own_runtime() {
 # A program started with start_helper NAME COMMAND... reads commands on its standard input
 # and ends each answer with "ok", or answers "error: ...". It talks through two pipes of
 # its own, held open here for the whole run.
-declare -A helper_in helper_out
+declare -A helper_in helper_out helper_pid
 # A helper gone: writing to it fails, and the test says so, rather than dying of the signal.
 trap '' PIPE
 start_helper() { # name, command...
@@ -90,14 +90,20 @@ start_helper() { # name, command...
   mkfifo "$work/$name.in" "$work/$name.out" || fail "cannot make pipes for $name"
   "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.log" &
   pids+=($!)
+  helper_pid[$name]=$!
   exec {in}>"$work/$name.in" {out}<"$work/$name.out"
   helper_in[$name]=$in helper_out[$name]=$out
 }
-# Ends a helper: its input closed, it ends as at the end of a run.
+# Ends a helper: its input closed, it ends as at the end of a run; what it held in the
+# compositor is let go once it has ended, which is waited for (ten seconds at most).
 stop_helper() { # name
-  local in=${helper_in[$1]} out=${helper_out[$1]}
+  local in=${helper_in[$1]} out=${helper_out[$1]} pid=${helper_pid[$1]}
   exec {in}>&- {out}<&-
   rm -f "$work/$1.in" "$work/$1.out"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
 }
 # One command to a helper; its answer's lines before the "ok" on standard output.
 ask() { # helper name, command...
@@ -124,11 +130,15 @@ app_id=
 win_x=0 win_y=0 win_w=0 win_h=0 # the window without the compositor's frame, in the desktop
 width=0 menu_h=0
 # The window once the compositor has settled it: a new window is placed more than once.
+# A minute at most, however long each look takes.
 find_window() {
   local found before=
+  local deadline=$((SECONDS + 60))
   for _ in $(seq 300); do
     found=$(window_place)
+    [[ $found = stuck:* ]] && fail "${found#stuck: }"
     [ -n "$found" ] && [ "$found" = "$before" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || break
     before=$found
     sleep 0.2
   done

@@ -111,9 +111,16 @@ window_place() {
   # Shell 48 leaves a window started without an activation token unfocused. The GAME menu
   # is opened and closed, by a click on it and a second click where it was, once a window
   # and again while it is unfocused or drawn inactive (a click soon after the shell started
-  # may be lost); the place is the one after that.
+  # may be lost); the place is the one after that. Ten tries that did not reach the window
+  # are taken for clicks the shell keeps from it: said at once.
   if [ ! -e "menu-opened-$id" ] || [ "$focus" != 1 ] || ! title_active place.png "$cx" "$cy"; then
-    : >"menu-opened-$id"
+    local opened
+    opened=$(cat "menu-opened-$id" 2>/dev/null) || opened=0
+    [ "$opened" -lt 10 ] || {
+      echo "stuck: the window stays drawn inactive after $opened clicks on its GAME menu (see $work/place.png)"
+      return 0
+    }
+    echo $((opened + 1)) >"menu-opened-$id"
     local game_menu
     game_menu=$(awk -v x="$cx" -v y="$cy" -v s="$scale" 'BEGIN { printf "%.2f %.2f", x / s + 25, y / s + 8 }')
     pointer move "$game_menu" && pointer click && sleep 1 && pointer move "$game_menu" && pointer click

@@ -10,8 +10,9 @@
 //   shot F            the whole screen, at its own resolution, as the PNG picture F
 //   shot X Y W H F    the area X, Y, W by H (logical pixels) of it
 // The extent is the monitor's size in logical pixels; the pointer moves in proportion over
-// the monitor's stream. Each answer ends with "ok", or is one line "error: ...". The sessions last
-// as long as the program: mutter ends them when their owner leaves the bus. The shell shows its
+// the monitor's stream. Each answer ends with "ok", or is one line "error: ...". The sessions
+// last as long as the program, which ends them when its input ends (mutter would when their
+// owner leaves the bus, but a shell told to quit meanwhile may hang). The shell shows its
 // pictures and windows only to the callers it trusts, which it knows by the names they own
 // on the bus; this program owns two of them (the screenshot tool's and the GTK portal's).
 #include <linux/input-event-codes.h>
@@ -145,6 +146,16 @@ class Remote {
         logical.endArray();
         error = QStringLiteral("no logical monitor where the stream is");
         return 1;
+    }
+
+    // Ends the remote-desktop session and its screencast while the shell runs: GNOME Shell
+    // 43 spins for ever when it is told to quit while it holds them.
+    void Stop() {
+        QString error;
+        if (!session.isEmpty())
+            Call(bus, kRemoteDesktop, session, kRemoteDesktop + QStringLiteral(".Session"),
+                 QStringLiteral("Stop"), {}, error);
+        if (!error.isEmpty()) std::cerr << "gnome-remote: " << error.toStdString() << '\n';
     }
 
     // X, Y of a frame W by H, carried to the stream's pixels.
@@ -287,7 +298,13 @@ int main(int argc, char** argv) {
         while (std::getline(std::cin, line))
             QMetaObject::invokeMethod(
                 &app, [&run, &line] { run(line); }, Qt::BlockingQueuedConnection);
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app,
+            [&remote] {
+                remote.Stop();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
     });
     const int status = app.exec();
     reader.join();

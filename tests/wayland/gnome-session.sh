@@ -87,12 +87,19 @@ start_shell() { # scale
   shell_pid=$!
   pids+=("$shell_pid")
   export WAYLAND_DISPLAY=pazuno-gnome-$$
+  # Until its start-up animation is over the shell lays a cover over the screen that takes
+  # every click; it logs "GNOME Shell started" as the cover goes. A monitor change during
+  # the animation can keep it from ending (GNOME Shell 43), the cover then stays for good:
+  # the monitor is changed once the start is over.
   for _ in $(seq 300); do
-    on_bus org.gnome.Shell.Screenshot && on_bus org.gnome.Mutter.RemoteDesktop && break
+    on_bus org.gnome.Shell.Screenshot && on_bus org.gnome.Mutter.RemoteDesktop &&
+      grep -q 'GNOME Shell started' "shell-$1.log" && break
     kill -0 "$shell_pid" 2>/dev/null || fail "the shell ended (see $work/shell-$1.log)"
     sleep 0.1
   done
   on_bus org.gnome.Shell.Screenshot || fail "the shell did not start (see $work/shell-$1.log)"
+  grep -q 'GNOME Shell started' "shell-$1.log" ||
+    fail "the shell's start-up animation, which takes every click, did not end (see $work/shell-$1.log)"
   # The shell starts in the Overview; the desktop, as after a click on it, is where the
   # game is played.
   for _ in $(seq 100); do overview_active && break; sleep 0.1; done
@@ -113,6 +120,9 @@ start_shell() { # scale
       -m org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig "$serial" 1 \
       "[(0, 0, $1.0, uint32 0, true, [('Meta-0', $mode, @a{sv} {})])]" "@a{sv} {}" >/dev/null ||
       fail "cannot set the monitor's scale to $1"
+    # The stream made below follows the monitor as it is then: the new scale is waited for.
+    for _ in $(seq 50); do monitor_scale_is "$1" && break; sleep 0.1; done
+    monitor_scale_is "$1" || fail "the monitor's scale did not become $1"
   fi
   # The stream the pointer's positions refer to follows the monitor: made once it is set.
   start_helper REMOTE "$remote_client"
@@ -130,13 +140,25 @@ start_shell() { # scale
     fail "no settings portal: $layout (see $work/session-bus.log)"
   echo "the settings portal's title-bar buttons: $layout"
 }
+monitor_scale_is() { # scale
+  gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+    -m org.gnome.Mutter.DisplayConfig.GetCurrentState 2>/dev/null | grep -qF "[(0, 0, $1.0, "
+}
 overview_active() {
   gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get \
     org.gnome.Shell OverviewActive 2>/dev/null | grep -q true
 }
+# The remote client ends its sessions before the shell is told to quit: GNOME Shell 43,
+# told to quit while it still holds a remote desktop's screencast, spins for ever. Should
+# a shell still hang, it is killed: the game's checks are done by then.
 stop_shell() {
   stop_helper REMOTE
   kill "$shell_pid"
+  for _ in $(seq 100); do kill -0 "$shell_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$shell_pid" 2>/dev/null; then
+    echo "the shell did not end within 10 s of being told to: killed"
+    kill -KILL "$shell_pid"
+  fi
   wait "$shell_pid" 2>/dev/null
   return 0
 }

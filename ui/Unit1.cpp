@@ -137,10 +137,16 @@ void TForm1::MakeSurfaces(qreal ratio) {
 bool TForm1::event(QEvent* event) {
     // Once the first frame is on the screen: the paint events of a frame come before it is
     // shown, and a queued call after them.
-    if (event->type() == QEvent::Paint && AfterFirstFrame)
-        QMetaObject::invokeMethod(this, std::exchange(AfterFirstFrame, nullptr),
-                                  Qt::QueuedConnection);
+    if (event->type() == QEvent::Paint && !framed) {
+        framed = true;
+        QMetaObject::invokeMethod(this, &TForm1::FirstFrameShown, Qt::QueuedConnection);
+    }
     return QMainWindow::event(event);
+}
+
+void TForm1::FirstFrameShown() {
+    sound->Open();
+    if (AfterFirstFrame) std::exchange(AfterFirstFrame, nullptr)();
 }
 
 // Centred when first shown: only then has the menu bar its final height.

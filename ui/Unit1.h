@@ -74,6 +74,7 @@ class TForm1 : public QMainWindow {
   private:
     void BuildControls();
     void MakeSurfaces(qreal ratio);
+    void FirstFrameShown();
     void BuildMenu();
     void PlaySound(const char* name);
     // Shows the status text and paints it before returning, so that it is seen even while
@@ -83,6 +84,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<ShellOpener> shell;
     bool placed = false;
+    bool framed = false;  // the first frame has been painted
     PaintRecord painted;  // what the last Start painted on the board
 };
 

@@ -24,8 +24,8 @@ class SoundPlayer {
         (void)found;
     }
     // Gets ready to play, in its own time; no outputs are counted before. The window calls
-    // it once its first frame is shown, which needs no sound. On the thread that made the
-    // player; once is enough.
+    // it when a menu first opens, as every sound follows a menu command. On the thread
+    // that made the player; once is enough.
     virtual void Open() {}
     // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;

@@ -50,8 +50,8 @@ class TForm1 : public QMainWindow {
     // The board on the screen and the play on it.
     Game game;
 
-    // Audio outputs the sound server reported when it first answered after the window was
-    // built; 0 until then, and for good when there is no server or it has no output.
+    // Audio outputs the sound server reported when it first answered, after a menu first
+    // opened; 0 until then, and for good when there is no server or it has no output.
     int SoundAvailable = 0;
     // Called once the window's first frame is on the screen, for what that frame does not
     // need.
@@ -74,7 +74,6 @@ class TForm1 : public QMainWindow {
   private:
     void BuildControls();
     void MakeSurfaces(qreal ratio);
-    void FirstFrameShown();
     void BuildMenu();
     void PlaySound(const char* name);
     // Shows the status text and paints it before returning, so that it is seen even while
@@ -84,7 +83,6 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<ShellOpener> shell;
     bool placed = false;
-    bool framed = false;  // the first frame has been painted
     PaintRecord painted;  // what the last Start painted on the board
 };
 

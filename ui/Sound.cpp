@@ -66,8 +66,8 @@ class DesktopSoundPlayer : public SoundPlayer {
     // A server that cannot take the sound gets it refused on the loop's thread, which
     // beeps in its place.
     void Play(const std::string& name) override {
-        // Asked for before the player was opened (the window asks only once the server
-        // has answered): read the sounds now.
+        // A sound asked for before the player was opened, or while it opens, waits for the
+        // sounds to be read; the window asks only once the server has answered.
         Open();
         Opened();
         const Clip* clip = clips.Find(name);

@@ -3,6 +3,7 @@
 // About box, then the event loop until the main window closes.
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <optional>
 
 #include "Application.h"
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
         form1.AfterFirstFrame = [&] {
             if (!Form2) Form2 = new TForm2(&form1);
             application.SetGameIcon();
+            // What the start freed (the labels' measuring thread, the icon's pictures) goes
+            // back to the system: glibc would keep it for allocations that never come.
+            malloc_trim(0);
         };
         form1.show();
         return application.exec();

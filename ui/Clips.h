@@ -36,8 +36,8 @@ std::optional<Clip> DecodeClip(const QString& path);
 
 // The game's sounds by name ("snd_ok"), each "NAME.wav" looked for as the game finds its
 // files, decoded on first use and kept for the run, a refused one as refused (the caller
-// beeps instead). The window's thread only. A clip keeps its address
-// and its samples for the run, so a sound player's own thread may read one it was handed.
+// beeps instead). One thread at a time. A clip keeps its address and its samples for the
+// run, so a sound player's own thread may read one it was handed.
 class Clips {
   public:
     // Null when the sound has no file or its file was refused.

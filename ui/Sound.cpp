@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Sound.h"
 
-#include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
+#include <malloc.h>
 #include <pulse/timeval.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "Application.h"
 #include "Clips.h"
+#include "SoundLibraries.h"
 #include "SoundPriority.h"
 
 namespace {
@@ -36,46 +36,26 @@ class DesktopSoundPlayer : public SoundPlayer {
     static constexpr pa_usec_t LongestRetryUs = 2 * PA_USEC_PER_SEC;
 
   public:
-    DesktopSoundPlayer() : guard(std::make_unique<QObject>()) {
-        // The stream opened ahead takes the sounds' own format (the game's sounds share
-        // one; snd_ok's, read last, wins); a sound of another format waits for a stream of
-        // its own. All three are read now, so a click sounds at once.
-        standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
-        for (const char* name : {SoundHelp, SoundNg, SoundOk})
-            if (const Clip* clip = clips.Find(name)) standbyFormat = clip->format;
-        // Everything that talks to the server runs on libpulse's own thread. The window's
-        // thread takes that thread's lock for a moment, between two of its polls, and never
-        // waits for an answer, so a server that is frozen, gone or slow never holds up a click.
-        loop = pa_threaded_mainloop_new();
-        if (!loop) return;
-        pa_threaded_mainloop_set_name(loop, "pazuno-sound");
-        api = pa_threaded_mainloop_get_api(loop);
-        retry = api->time_new(api, nullptr, &DesktopSoundPlayer::RetryNow, this);
-        if (!retry || pa_threaded_mainloop_start(loop) != 0) {
-            if (retry) api->time_free(retry);
-            pa_threaded_mainloop_free(loop);
-            loop = nullptr;
-            return;
-        }
-        // The connection is made on the loop's thread: even reading the client's settings
-        // is no work for the window's start.
-        pa_threaded_mainloop_lock(loop);
-        pa_mainloop_api_once(api, &DesktopSoundPlayer::Raise, this);
-        RetryIn(0);
-        pa_threaded_mainloop_unlock(loop);
-    }
+    DesktopSoundPlayer() : guard(std::make_unique<QObject>()) {}
 
     ~DesktopSoundPlayer() override {
+        Opened();
         if (!loop) return;
-        pa_threaded_mainloop_stop(loop);
+        pulse->threaded_mainloop_stop(loop);
         // The loop's thread has ended: what it owned is ours now, no lock needed.
         api->time_free(retry);
         Drop();
-        pa_threaded_mainloop_free(loop);
+        pulse->threaded_mainloop_free(loop);
     }
 
     DesktopSoundPlayer(const DesktopSoundPlayer&) = delete;
     DesktopSoundPlayer& operator=(const DesktopSoundPlayer&) = delete;
+
+    // The libraries, the sounds and the loop are made on a thread of their own: none of it
+    // is work for the window's thread, and its first frame needs none of it.
+    void Open() override {
+        if (!opening.joinable() && !opened) opening = std::thread([this] { Load(); });
+    }
 
     int OutputDeviceCount() override { return outputs.load(); }
 
@@ -86,17 +66,64 @@ class DesktopSoundPlayer : public SoundPlayer {
     // A server that cannot take the sound gets it refused on the loop's thread, which
     // beeps in its place.
     void Play(const std::string& name) override {
+        // A sound asked for before the player was opened, or while it opens, waits for the
+        // sounds to be read; the window asks only once the server has answered.
+        Open();
+        Opened();
         const Clip* clip = clips.Find(name);
         if (!clip || !loop) {
             QApplication::beep();
             return;
         }
-        pa_threaded_mainloop_lock(loop);
+        pulse->threaded_mainloop_lock(loop);
         Ask(*clip);
-        pa_threaded_mainloop_unlock(loop);
+        pulse->threaded_mainloop_unlock(loop);
     }
 
   private:
+    // On the opening thread, while the window's thread touches none of what it sets.
+    void Load() {
+        pulse = OpenPulse();
+        if (!pulse) return;
+        // The stream opened ahead takes the sounds' own format (the game's sounds share
+        // one; snd_ok's, read last, wins); a sound of another format waits for a stream of
+        // its own. All three are read now, so a click sounds at once.
+        standbyFormat = {PA_SAMPLE_S16NE, 44100, 1};
+        for (const char* name : {SoundHelp, SoundNg, SoundOk})
+            if (const Clip* clip = clips.Find(name)) standbyFormat = clip->format;
+        // Everything that talks to the server runs on libpulse's own thread. The window's
+        // thread takes that thread's lock for a moment, between two of its polls, and never
+        // waits for an answer, so a server that is frozen, gone or slow never holds up a click.
+        pa_threaded_mainloop* made = pulse->threaded_mainloop_new();
+        if (!made) return;
+        pulse->threaded_mainloop_set_name(made, "pazuno-sound");
+        api = pulse->threaded_mainloop_get_api(made);
+        retry = api->time_new(api, nullptr, &DesktopSoundPlayer::RetryNow, this);
+        if (!retry || pulse->threaded_mainloop_start(made) != 0) {
+            if (retry) api->time_free(retry);
+            pulse->threaded_mainloop_free(made);
+            return;
+        }
+        loop = made;
+        // The connection is made on the loop's thread: even reading the client's settings
+        // is no work for the window's start.
+        pulse->threaded_mainloop_lock(loop);
+        pulse->mainloop_api_once(api, &DesktopSoundPlayer::Raise, this);
+        RetryIn(0);
+        pulse->threaded_mainloop_unlock(loop);
+        // The reading's scratch goes back to the system rather than waiting in the heap
+        // for a use that never comes.
+        malloc_trim(0);
+    }
+
+    // On the window's thread: what the opening thread made is there to use once it ends.
+    void Opened() {
+        if (opening.joinable()) {
+            opening.join();
+            opened = true;
+        }
+    }
+
     // The rest runs with the loop locked: on its thread, or on the window's holding the lock.
 
     // The newest sound asked for replaces any still waiting. A click while the connection
@@ -104,10 +131,10 @@ class DesktopSoundPlayer : public SoundPlayer {
     // milliseconds of a server's return, while the next look for it may be 2 s off.
     void Ask(const Clip& clip) {
         wanted = &clip;
-        wantedAt = pa_rtclock_now();
+        wantedAt = pulse->rtclock_now();
         if (replacing) return;
         const pa_context_state_t state =
-            context ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
+            context ? pulse->context_get_state(context) : PA_CONTEXT_FAILED;
         if (!PA_CONTEXT_IS_GOOD(state)) {
             RetryIn(0);
         } else if (state == PA_CONTEXT_READY) {
@@ -123,7 +150,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         static_cast<DesktopSoundPlayer*>(self)->raiser = std::jthread(RaiseSoundThread, gettid());
     }
 
-    bool Fresh(pa_usec_t askedAt) const { return pa_rtclock_now() - askedAt <= StaleAfterUs; }
+    bool Fresh(pa_usec_t askedAt) const { return pulse->rtclock_now() - askedAt <= StaleAfterUs; }
 
     // A sound the server could not take: the desktop's beep in its place, from the window's
     // thread, unless it is too late to answer the click.
@@ -136,8 +163,8 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     void RetryIn(pa_usec_t delay) {
         timeval when;
-        pa_gettimeofday(&when);
-        api->time_restart(retry, pa_timeval_add(&when, delay));
+        pulse->gettimeofday(&when);
+        api->time_restart(retry, pulse->timeval_add(&when, delay));
     }
 
     // A new connection in place of the old one, if any.
@@ -149,16 +176,16 @@ class DesktopSoundPlayer : public SoundPlayer {
     }
 
     void Connect() {
-        pa_proplist* props = pa_proplist_new();
-        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, ApplicationTitle);
-        pa_proplist_sets(props, PA_PROP_APPLICATION_ID, PAZUNO_APP_ID);
-        context = pa_context_new_with_proplist(api, nullptr, props);
-        pa_proplist_free(props);
+        pa_proplist* props = pulse->proplist_new();
+        pulse->proplist_sets(props, PA_PROP_APPLICATION_NAME, ApplicationTitle);
+        pulse->proplist_sets(props, PA_PROP_APPLICATION_ID, PAZUNO_APP_ID);
+        context = pulse->context_new_with_proplist(api, nullptr, props);
+        pulse->proplist_free(props);
         if (!context) return Refuse();
-        pa_context_set_state_callback(context, &DesktopSoundPlayer::ContextState, this);
+        pulse->context_set_state_callback(context, &DesktopSoundPlayer::ContextState, this);
         // The state callback hears of most failures, even of one found at once; a server
         // address libpulse cannot use at all is no server either.
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (pulse->context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             Refuse();
             if (!answered && !counted) Publish(0);
         }
@@ -169,9 +196,9 @@ class DesktopSoundPlayer : public SoundPlayer {
         CloseAll();
         replacing = false;
         if (!context) return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        pulse->context_set_state_callback(context, nullptr, nullptr);
+        pulse->context_disconnect(context);
+        pulse->context_unref(context);
         context = nullptr;
     }
 
@@ -187,7 +214,7 @@ class DesktopSoundPlayer : public SoundPlayer {
     static void ContextState(pa_context* c, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
         if (c != player->context) return;
-        switch (pa_context_get_state(c)) {
+        switch (player->pulse->context_get_state(c)) {
             case PA_CONTEXT_READY:
                 player->answered = true;
                 player->retryDelay = FirstRetryUs;
@@ -198,7 +225,7 @@ class DesktopSoundPlayer : public SoundPlayer {
             case PA_CONTEXT_TERMINATED: {
                 player->CloseAll();
                 player->Refuse();
-                const bool timedOut = pa_context_errno(c) == PA_ERR_TIMEOUT;
+                const bool timedOut = player->pulse->context_errno(c) == PA_ERR_TIMEOUT;
                 if (!player->answered && !timedOut) {
                     // No server at start (no socket, or refused): no outputs, for the
                     // whole run.
@@ -221,8 +248,8 @@ class DesktopSoundPlayer : public SoundPlayer {
     void CountOutputs() {
         sinksSeen = 0;
         if (pa_operation* list =
-                pa_context_get_sink_info_list(context, &DesktopSoundPlayer::SinkListed, this))
-            pa_operation_unref(list);
+                pulse->context_get_sink_info_list(context, &DesktopSoundPlayer::SinkListed, this))
+            pulse->operation_unref(list);
         else
             Publish(0);
     }
@@ -232,7 +259,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         if (c != player->context || player->counted) return;
         if (last == 0) {
             ++player->sinksSeen;
-        } else if (last < 0 && pa_context_errno(c) == PA_ERR_TIMEOUT) {
+        } else if (last < 0 && player->pulse->context_errno(c) == PA_ERR_TIMEOUT) {
             player->Replace();
         } else {
             player->Publish(last > 0 ? player->sinksSeen : 0);
@@ -263,18 +290,19 @@ class DesktopSoundPlayer : public SoundPlayer {
         // one per click and keep them all once it woke). So the server holds at most two
         // of ours: the one sounding, and the next, opened ahead or holding its sound.
         if (next || starting) return;
-        pa_proplist* props = pa_proplist_new();
-        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-        next = pa_stream_new_with_proplist(context, ApplicationTitle, &format, nullptr, props);
-        pa_proplist_free(props);
+        pa_proplist* props = pulse->proplist_new();
+        pulse->proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+        next = pulse->stream_new_with_proplist(context, ApplicationTitle, &format, nullptr, props);
+        pulse->proplist_free(props);
         if (!next) return Refuse();
         nextFormat = format;
         nextReady = false;
-        pa_stream_set_state_callback(next, &DesktopSoundPlayer::NextState, this);
+        pulse->stream_set_state_callback(next, &DesktopSoundPlayer::NextState, this);
         const uint32_t any = static_cast<uint32_t>(-1);
         const pa_buffer_attr attr{
-            any, static_cast<uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &format)), any, any, any};
-        if (pa_stream_connect_playback(
+            any, static_cast<uint32_t>(pulse->usec_to_bytes(TargetLatencyUs, &format)), any, any,
+            any};
+        if (pulse->stream_connect_playback(
                 next, nullptr, &attr,
                 static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED),
                 nullptr, nullptr) != 0) {
@@ -285,11 +313,11 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     // Closing a stream the server has confirmed silences it at once. An unconfirmed one is
     // closed only with its connection.
-    static void Close(pa_stream*& s) {
+    void Close(pa_stream*& s) {
         if (!s) return;
-        pa_stream_set_state_callback(s, nullptr, nullptr);
-        if (pa_stream_get_state(s) == PA_STREAM_READY) pa_stream_disconnect(s);
-        pa_stream_unref(s);
+        pulse->stream_set_state_callback(s, nullptr, nullptr);
+        if (pulse->stream_get_state(s) == PA_STREAM_READY) pulse->stream_disconnect(s);
+        pulse->stream_unref(s);
         s = nullptr;
     }
 
@@ -303,7 +331,7 @@ class DesktopSoundPlayer : public SoundPlayer {
     static void NextState(pa_stream* s, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
         if (s != player->next) return;
-        const pa_stream_state_t state = pa_stream_get_state(s);
+        const pa_stream_state_t state = player->pulse->stream_get_state(s);
         if (state == PA_STREAM_READY) {
             player->nextReady = true;
             player->Feed();
@@ -316,13 +344,13 @@ class DesktopSoundPlayer : public SoundPlayer {
 
     static void PlayingState(pa_stream* s, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(s))) return;
+        if (PA_STREAM_IS_GOOD(player->pulse->stream_get_state(s))) return;
         if (s == player->playing) player->Failed(player->playing);
         if (s == player->starting) player->Failed(player->starting);
     }
 
     void Failed(pa_stream*& s) {
-        const bool timedOut = pa_context_errno(context) == PA_ERR_TIMEOUT;
+        const bool timedOut = pulse->context_errno(context) == PA_ERR_TIMEOUT;
         Close(s);
         if (timedOut) Replace();
     }
@@ -334,7 +362,7 @@ class DesktopSoundPlayer : public SoundPlayer {
         const Clip* clip = wanted;
         wanted = nullptr;
         if (!Fresh(wantedAt)) return;
-        if (!pa_sample_spec_equal(&clip->format, &nextFormat)) {
+        if (!pulse->sample_spec_equal(&clip->format, &nextFormat)) {
             Close(next);
             wanted = clip;
             OpenNext(clip->format);
@@ -353,11 +381,11 @@ class DesktopSoundPlayer : public SoundPlayer {
         startingAt = wantedAt;
         next = nullptr;
         nextReady = false;
-        pa_stream_set_state_callback(starting, &DesktopSoundPlayer::PlayingState, this);
-        pa_stream_write(starting, clip.samples.data(), clip.samples.size() * sizeof(short), nullptr,
-                        0, PA_SEEK_RELATIVE);
-        if (pa_operation* held = pa_stream_cork(starting, 1, &DesktopSoundPlayer::Held, this))
-            pa_operation_unref(held);
+        pulse->stream_set_state_callback(starting, &DesktopSoundPlayer::PlayingState, this);
+        pulse->stream_write(starting, clip.samples.data(), clip.samples.size() * sizeof(short),
+                            nullptr, 0, PA_SEEK_RELATIVE);
+        if (pa_operation* held = pulse->stream_cork(starting, 1, &DesktopSoundPlayer::Held, this))
+            pulse->operation_unref(held);
         else
             Failed(starting);
     }
@@ -369,16 +397,17 @@ class DesktopSoundPlayer : public SoundPlayer {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
         if (s != player->starting) return;
         if (!success) return player->Failed(player->starting);
-        const pa_sample_spec format = *pa_stream_get_sample_spec(s);
+        const pa_sample_spec format = *player->pulse->stream_get_sample_spec(s);
         if (player->Fresh(player->startingAt)) {
-            Close(player->playing);
+            player->Close(player->playing);
             player->playing = std::exchange(player->starting, nullptr);
-            if (pa_operation* uncork = pa_stream_cork(s, 0, nullptr, nullptr))
-                pa_operation_unref(uncork);
-            if (pa_operation* drain = pa_stream_drain(s, &DesktopSoundPlayer::Drained, player))
-                pa_operation_unref(drain);
+            if (pa_operation* uncork = player->pulse->stream_cork(s, 0, nullptr, nullptr))
+                player->pulse->operation_unref(uncork);
+            if (pa_operation* drain =
+                    player->pulse->stream_drain(s, &DesktopSoundPlayer::Drained, player))
+                player->pulse->operation_unref(drain);
         } else {
-            Close(player->starting);
+            player->Close(player->starting);
         }
         player->OpenNext(player->wanted ? player->wanted->format : format);
     }
@@ -387,17 +416,22 @@ class DesktopSoundPlayer : public SoundPlayer {
     // as well; a stream already replaced by the next sound was closed then.
     static void Drained(pa_stream* s, int, void* self) {
         auto* player = static_cast<DesktopSoundPlayer*>(self);
-        if (s == player->playing) Close(player->playing);
+        if (s == player->playing) player->Close(player->playing);
     }
 
-    // The window's thread only.
+    std::thread opening;  // loads what playing needs, once the player is opened
+    bool opened = false;  // and has ended
+    // Made by the opening thread; after it ends, the window's thread's own.
+    const PulseLibrary* pulse = nullptr;
     Clips clips;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+
+    // The window's thread only.
     std::unique_ptr<QObject> guard;  // lives on the window's thread; takes the count there
     std::vector<std::pair<QPointer<QObject>, std::function<void(int)>>> outputsFound;
     std::atomic<int> outputs = 0;
 
-    pa_threaded_mainloop* loop = nullptr;
-    pa_mainloop_api* api = nullptr;
     std::jthread raiser;  // raises the loop's thread, from the loop's thread's first turn
     // With the loop locked only.
     pa_time_event* retry = nullptr;

@@ -23,12 +23,16 @@ class SoundPlayer {
         (void)receiver;
         (void)found;
     }
+    // Gets ready to play, in its own time; no outputs are counted before. The window calls
+    // it when a menu first opens, as every sound follows a menu command. On the thread
+    // that made the player; once is enough.
+    virtual void Open() {}
     // Starts the sound, stopping any sound still playing, and returns at once.
     virtual void Play(const std::string& name) = 0;
 };
 
 // The desktop's audio: "NAME.wav" from the working folder or the installed data folder,
-// loaded ahead so a click sounds at once (Clips.h); the desktop's beep for a name with no
+// read when the player is opened, so a click sounds at once (Clips.h); the desktop's beep for a name with no
 // file or a file refused, or while the sound server is away. Never waits for the server.
 std::unique_ptr<SoundPlayer> MakeDesktopSoundPlayer();
 

@@ -206,6 +206,11 @@ void TForm1::BuildMenu() {
 
     N1 = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
     N1->setObjectName(QStringLiteral("N1"));
+    // Every sound follows a menu command (Start, the About box): the sounds and the server
+    // are made ready when a menu first opens, some hundreds of milliseconds before the
+    // first sound can be wanted, and the window's start goes without them.
+    for (QMenu* menu : {GAME1, N1})
+        connect(menu, &QMenu::aboutToShow, this, [this] { sound->Open(); });
     About1 = N1->addAction(QStringLiteral("バージョン情報"));
     About1->setObjectName(QStringLiteral("About1"));
     connect(About1, &QAction::triggered, this, [this] { RunHandler([this] { About1Click(); }); });
@@ -218,6 +223,7 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::N2Click() {
+    sound->Open();  // the command may come without its menu
     Timer1->stop();
     // Generation keeps control until the board is full: the board and the countdown paint
     // themselves at once, and input waits in the queue until play begins.
@@ -254,6 +260,7 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y) {
 void TForm1::Timer1Timer() { SetCaption(Label3, FromModel(ElapsedText(game.Tick()))); }
 
 void TForm1::About1Click() {
+    sound->Open();
     PlaySound(SoundHelp);
     if (!Form2) Form2 = new TForm2(this);  // asked for before the first frame was shown
     Form2->exec();

@@ -50,8 +50,8 @@ class TForm1 : public QMainWindow {
     // The board on the screen and the play on it.
     Game game;
 
-    // Audio outputs the sound server reported when it first answered after the window was
-    // built; 0 until then, and for good when there is no server or it has no output.
+    // Audio outputs the sound server reported when it first answered, after a menu first
+    // opened; 0 until then, and for good when there is no server or it has no output.
     int SoundAvailable = 0;
     // Called once the window's first frame is on the screen, for what that frame does not
     // need.

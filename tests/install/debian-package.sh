@@ -94,7 +94,8 @@ contents() {
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     local depends recommends
     depends=$(field Depends) recommends=$(field Recommends)
-    # Computed by dpkg-shlibdeps from the programs' links, and the fonts asked for by name.
+    # Computed by dpkg-shlibdeps from the programs' links, and the fonts and sound libraries
+    # opened by name.
     for p in fonts-ipafont-gothic fonts-vlgothic libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 libsndfile1 libc6; do
         [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
     done

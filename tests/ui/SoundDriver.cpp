@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
 
     const auto made = Clock::now();
     auto player = MakeDesktopSoundPlayer();
+    player->Open();
     // The server answers in its own time, as it does for the game's window.
     int outputs = player->OutputDeviceCount();
     if (outputs == 0) {

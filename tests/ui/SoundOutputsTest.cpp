@@ -21,6 +21,7 @@ TEST(SoundOutputsTest, CountReachesOnlyReceiversStillThere) {
     const QByteArray saved = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("none"))));
     auto player = MakeDesktopSoundPlayer();
+    player->Open();
 
     std::vector<std::string> told;
     QEventLoop staying;

@@ -174,6 +174,15 @@ close_game() {
   wait "$game_pid"
   local status=$?
   [ "$status" -eq 0 ] || fail "exit code $status"
+  games_ended=$((games_ended + 1))
+}
+# Games played to their end and closed. Bash abandons a whole loop at some errors (a
+# word where a number belongs in an arithmetic expansion) and goes on after it: the PASS
+# comes only once every game the test meant has ended.
+games_ended=0
+pass_after() { # games the test plays
+  [ "$games_ended" -eq "$1" ] || fail "$games_ended of the $1 games ran to their end"
+  echo "PASS"
 }
 
 # --- a game seen in pictures ----------------------------------------------------------------------

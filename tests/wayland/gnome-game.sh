@@ -101,7 +101,7 @@ window_place() {
   found=$(shell_windows Pazuno)
   [ -n "$found" ] || return 0
   read -r id w h focus wm_class _ <<<"$found"
-  desk_shot place.png || return 0
+  desk_shot place.png >/dev/null || return 0
   board=$(white_board place.png)
   [ -n "$board" ] || return 0
   read -r bx by <<<"$board"
@@ -277,4 +277,4 @@ for factor in 1 2; do
   stop_shell
   echo "scale $scale: $((SECONDS - started)) s"
 done
-echo "PASS"
+pass_after 2

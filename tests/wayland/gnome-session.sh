@@ -34,9 +34,11 @@ start_session() {
 Name=org.freedesktop.impl.portal.desktop.gtk
 Exec=/bin/false
 EOF
+  # The session's environment before anything starts: services the bus starts, such as
+  # the settings portal, choose their backends by the desktop they are started in.
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
   start_bus session DBUS_SESSION_BUS_ADDRESS
   start_bus system DBUS_SYSTEM_BUS_ADDRESS
-  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
   # The screencast that the pointer's positions refer to is a PipeWire stream.
   pipewire </dev/null >pipewire.log 2>&1 &
   pids+=($!)
@@ -82,6 +84,11 @@ on_bus() { # name
 # the test leaves it so, as players have it: window sizes are then logical, pictures still
 # in device pixels.
 start_shell() { # scale
+  # Services the bus starts get the session's display, also those the shell itself
+  # starts while it comes up (GNOME Shell 50 starts the settings portal then).
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.UpdateActivationEnvironment "{'WAYLAND_DISPLAY': 'pazuno-gnome-$$'}" \
+    >/dev/null || fail "cannot pass the display to the session bus"
   gnome-shell --headless --wayland --no-x11 --virtual-monitor "$((1280 * $1))x$((800 * $1))" \
     --wayland-display "pazuno-gnome-$$" </dev/null >"shell-$1.log" 2>&1 &
   shell_pid=$!
@@ -128,12 +135,8 @@ start_shell() { # scale
   start_helper REMOTE "$remote_client"
   pointer extent 1280 800
   # A GNOME session's settings portal, where Qt's decorations read which buttons the title
-  # bar has; services the bus starts get the session's display. Started after the remote
-  # client, which owns the GTK backend's name, the one the shell trusts for its windows.
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.UpdateActivationEnvironment \
-    "{'WAYLAND_DISPLAY': '$WAYLAND_DISPLAY', 'XDG_CURRENT_DESKTOP': 'GNOME', 'XDG_SESSION_TYPE': 'wayland', 'XDG_SESSION_DESKTOP': 'gnome'}" \
-    >/dev/null || fail "cannot pass the display to the session bus"
+  # bar has. Asked once the remote client owns the GTK backend's name, the one the shell
+  # trusts for its windows.
   local layout
   layout=$(gdbus call --session --timeout 30 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
     -m org.freedesktop.portal.Settings.Read org.gnome.desktop.wm.preferences button-layout 2>&1) ||

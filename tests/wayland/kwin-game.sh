@@ -317,4 +317,4 @@ else
   close_game
   echo "a game read: $((SECONDS - started)) s"
 fi
-echo "PASS"
+pass_after "$([ -n "$pictures" ] && echo 2 || echo 1)"

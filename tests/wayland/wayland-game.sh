@@ -131,4 +131,4 @@ play "$name-play.txt" "$((2 * third + 1))" '$'
 expect_congratulation "$name"
 close_game
 echo "two outputs: $((SECONDS - started)) s"
-echo "PASS"
+pass_after 3

@@ -86,8 +86,8 @@ std::string CheckTable(const Game& game, const std::vector<int>& colours) {
     for (const std::string& fault :
          {CheckCount(game), CheckNumbers(game), CheckRadii(game), CheckColours(colours)})
         if (!fault.empty()) return fault;
-    // Overlaps and clicks cost a pass over every pair of figures and every pixel of each;
-    // they are asked only of a table whose count, numbers and sizes already hold.
+    // Overlaps and clicks cost every pair of figures and every pixel of each: a sweep
+    // spends that only on a table whose count, numbers and sizes are sound.
     std::string fault = CheckOverlaps(game);
     return fault.empty() ? CheckClicks(game) : fault;
 }

@@ -2,8 +2,8 @@
 #include "BoardDump.h"
 
 namespace {
-// The points an outline holds: a circle only its centre, a wall the two ends of its edge, a
-// polygon its corners and the first once more, so that its last edge ends where it began.
+// The points a figure is drawn with: a circle its centre, a wall the two ends of its edge,
+// a polygon its corners and the first again, which closes the last edge.
 int PointsInUse(const TFigure& f) {
     if (f.Sides == 0) return 1;
     if (f.Sides == 1) return 2;

@@ -54,6 +54,23 @@ class RandomSource {
     uint32_t state = 0;
 };
 
+// A float as the board's arithmetic keeps it: rounded to float where it is stored. The x87
+// of i386 holds float results in 80-bit registers, and GCC before 13 rounds them in C++
+// only when it happens to spill them, so an angle summed vertex by vertex or a normal
+// divided out could carry its extra bits into the next step and move a vertex or a rim
+// point by a pixel. A store through a volatile is rounded by every compiler. Where floats
+// are evaluated as floats (every other architecture Debian builds for) it is the value
+// itself and costs nothing. (Rounding a float sum, quotient or square root first to 64
+// bits and then to 24 gives the correctly rounded float: 64 >= 2 * 24 + 2.)
+inline float StoredFloat(float v) {
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+    volatile float stored = v;
+    return stored;
+#else
+    return v;
+#endif
+}
+
 // Rounds toward zero, as a cast does: 2.9 -> 2, -0.5 -> 0, -1.7 -> -1.
 inline int32_t Truncate(long double v) { return static_cast<int32_t>(v); }
 inline int32_t Truncate(double v) { return static_cast<int32_t>(v); }

@@ -10,11 +10,14 @@
 namespace {
 
 // The angle is formed in double and only then rounded to float; the step too. The angle
-// then accumulates in float, never recomputed from the vertex index.
+// then accumulates in float, never recomputed from the vertex index (NextAngle).
 float FirstAngle(int degrees) {
-    return static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180));
+    return StoredFloat(static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)));
 }
-float AngleStep(int sides) { return static_cast<float>(2 * 3.141592653589793 / sides); }
+float AngleStep(int sides) {
+    return StoredFloat(static_cast<float>(2 * 3.141592653589793 / sides));
+}
+float NextAngle(float angle, float step) { return StoredFloat(angle + step); }
 
 // The outline the slow way, for any radius, centre and rotation: sines and cosines in
 // 80-bit extended precision, products and sums too, up to the truncation. Near 90 and 180
@@ -33,7 +36,7 @@ void ExtendedOutline(TFigure& figure, int degrees) {
         const long double a = angle;
         figure.Outline[i].x = Truncate(sinl(a) * radius + cx);
         figure.Outline[i].y = Truncate(cy - cosl(a) * radius);
-        angle = angle + step;
+        angle = NextAngle(angle, step);
     }
     figure.Outline[figure.Sides] = figure.Outline[0];
 }
@@ -118,7 +121,7 @@ SineTable::SineTable() {
                 const long double a = angle;
                 of[kind][degrees].sin[i] = sinl(a);
                 of[kind][degrees].cos[i] = cosl(a);
-                angle = angle + step;
+                angle = NextAngle(angle, step);
             }
         }
     }

@@ -63,9 +63,10 @@ bool RimCrossesEdge(TPoint k, int32_t r, TPoint v0, TPoint v1) {
     if (!(ex * (k.x - v1.x) + ey * (k.y - v1.y) < 0)) return false;
     // Length and normal in float. Q is then formed exactly: r * n fits in a double's
     // significand with room to spare, and so does the sum with the centre.
-    const float len = static_cast<float>(std::sqrt(static_cast<double>(ex * ex + ey * ey)));
-    const float nx = static_cast<float>(-ey) / len;
-    const float ny = static_cast<float>(ex) / len;
+    const float len =
+        StoredFloat(static_cast<float>(std::sqrt(static_cast<double>(ex * ex + ey * ey))));
+    const float nx = StoredFloat(static_cast<float>(-ey) / len);
+    const float ny = StoredFloat(static_cast<float>(ex) / len);
     const TPoint q = {Truncate(k.x + static_cast<double>(r) * nx),
                       Truncate(k.y + static_cast<double>(r) * ny)};
     return OnInnerSide(v0, v1, q);

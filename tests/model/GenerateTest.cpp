@@ -85,13 +85,34 @@ TEST_F(GenerateTest, FirstRadiiShrinkByAThirdDownTo29) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(game.FigureTable[4 + i].Radius, expected[i]) << i;
 }
 
-// The dump of three seeds, taken once the worked numbers above came out exactly. Any
-// change to the draws, the outline arithmetic or the overlap rules shows up here.
-TEST_F(GenerateTest, GoldenBoards) {
-    const std::string golden = ReadFile(PAZUNO_GOLDEN_DIR "/seeds-1-2-3.txt");
+// Dumps of whole boards. Any change to the draws, the outline arithmetic or the overlap
+// rules shows up here, on whatever machine the tests run.
+struct GoldenDump {
+    const char* name;
+    const char* file;
+    std::vector<uint32_t> seeds;
+};
+
+class GoldenBoards : public GenerateTest, public ::testing::WithParamInterface<GoldenDump> {};
+
+TEST_P(GoldenBoards, MatchTheirDump) {
+    const std::string golden = ReadFile(std::string(PAZUNO_GOLDEN_DIR "/") + GetParam().file);
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(DumpBoard(game, 1) + DumpBoard(game, 2) + DumpBoard(game, 3), golden);
+    std::string dumped;
+    for (uint32_t seed : GetParam().seeds) dumped += DumpBoard(game, seed);
+    EXPECT_EQ(dumped, golden);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, GoldenBoards,
+    ::testing::Values(
+        // Taken once the worked numbers above came out exactly.
+        GoldenDump{"Seeds1To3", "seeds-1-2-3.txt", {1, 2, 3}},
+        // Boards that turn on a float rounded where it is stored: a machine that kept the
+        // angle summed vertex by vertex in 80 bits gives seed 4's hexagon 79 other vertices,
+        // one that kept the rim normal so gives seed 131 another board.
+        GoldenDump{"Seeds4And131", "seeds-4-131.txt", {4, 131}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Searches that random centres cannot end ---------------------------------------
 

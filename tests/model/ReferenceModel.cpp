@@ -66,13 +66,15 @@ SineCosine memo[7][360];
 const SineCosine& AngleSequence(int sides, int degrees) {
     SineCosine& m = memo[sides][degrees];
     if (m.ready) return m;
-    float angle = static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180));
-    const float step = static_cast<float>(2 * 3.141592653589793 / sides);
+    // Every float rounded where it is stored, as on a machine that evaluates floats as
+    // floats (StoredFloat).
+    float angle = StoredFloat(static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)));
+    const float step = StoredFloat(static_cast<float>(2 * 3.141592653589793 / sides));
     for (int i = 0; i < sides; ++i) {
         const long double a = angle;
         m.sin[i] = sinl(a);
         m.cos[i] = cosl(a);
-        angle = angle + step;
+        angle = StoredFloat(angle + step);
     }
     m.ready = true;
     return m;
@@ -134,9 +136,10 @@ bool CirclePolygonOverlap(const TFigure& circle, const TFigure& p) {
         const int32_t ey = v1.y - v0.y;
         if (!(ex * (k.x - v0.x) + ey * (k.y - v0.y) > 0)) continue;
         if (!(ex * (k.x - v1.x) + ey * (k.y - v1.y) < 0)) continue;
-        const float len = static_cast<float>(std::sqrt(static_cast<double>(ex * ex + ey * ey)));
-        const float nx = static_cast<float>(-ey) / len;
-        const float ny = static_cast<float>(ex) / len;
+        const float len =
+            StoredFloat(static_cast<float>(std::sqrt(static_cast<double>(ex * ex + ey * ey))));
+        const float nx = StoredFloat(static_cast<float>(-ey) / len);
+        const float ny = StoredFloat(static_cast<float>(ex) / len);
         const TPoint q = {static_cast<int32_t>(k.x + static_cast<double>(r) * nx),
                           static_cast<int32_t>(k.y + static_cast<double>(r) * ny)};
         if (OnInnerSide(v0, v1, q)) return true;

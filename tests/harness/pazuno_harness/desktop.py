@@ -22,6 +22,7 @@ logs go to `folder` (the test's own, under PAZUNO_WORK); what its programs must 
                              the desktop has it, without its frame; None where the
                              desktop tells nothing (the accessibility bus's word is used)
     .logs()                  the tails of its programs' logs, for a failure's report
+    .health()                what of it has ended ("" while all of it runs)
     .environment(**more)     the environment a client of the desktop gets
 
 Subclasses give `_start_display()` (returns the variables a client needs to reach the
@@ -79,6 +80,8 @@ class Desktop:
         self.display_env = {}
         self.session_bus = None
         self.accessibility = None
+        # The programs the desktop cannot do without; subclasses add theirs.
+        self.essential = []
         self._games = 0
 
     # --- the face ---------------------------------------------------------------------------
@@ -90,6 +93,7 @@ class Desktop:
             self.accessibility = buses.AccessibilityBus(self.processes, self.user,
                                                         self.session_bus, env)
             self.accessibility.use_here()
+            self.essential += [self.session_bus.process, self.accessibility.process]
             self._start_manager()
         except BaseException:
             self.stop()
@@ -122,6 +126,11 @@ class Desktop:
 
     def logs(self):
         return "\n".join(p.log_tail(10) for p in self.processes.started)
+
+    def health(self):
+        """What of the desktop has ended, for a failure's report ("" while all of it runs)."""
+        return "; ".join(f"{p.name} ended with status {p.exit_code}"
+                         for p in self.essential if not p.alive())
 
     # --- for subclasses ---------------------------------------------------------------------
     def _start_display(self):

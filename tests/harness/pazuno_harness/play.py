@@ -68,7 +68,7 @@ class Player:
         # A player clicks a window shown and given the input; clicks before that may be
         # lost on the way (Qt 6.8's menu bar under openbox took none of them).
         waits.wait_for(self.window.active, 30, "the game's window to become the active one",
-                       seen=lambda: desktop.logs())
+                       seen=lambda: desktop.health() or desktop.logs())
 
     # --- the window's place ---------------------------------------------------------------
     def place(self):
@@ -154,13 +154,18 @@ class Player:
             status = repr(self.window.status())
         except Exception as error:
             status = f"(unreadable: {error!r})"
-        shot = self.screenshot("status-timeout")
-        where = f", the window in {self.folder}/status-timeout.png" if shot is not None else ""
-        return f"the status reads {status}{where}"
+        try:
+            shot = self.screenshot("status-timeout")
+            where = f", the window in {self.folder}/status-timeout.png" if shot is not None else ""
+        except Exception as error:
+            where = f", no picture ({error!r})"
+        ended = self.desktop.health()
+        return f"the status reads {status}{where}" + (f"; {ended}" if ended else "")
 
     def expect_status(self, text, timeout=20):
+        # Polled often: a game waits on it after every click.
         waits.wait_for(lambda: self.window.status() == text, timeout,
-                       f"the status to read {text!r}", seen=self.status_seen)
+                       f"the status to read {text!r}", seen=self.status_seen, interval=0.01)
 
 
 def play(player, clicks):

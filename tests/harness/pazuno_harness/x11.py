@@ -125,6 +125,7 @@ class X11Desktop(Desktop):
         waits.wait_for(lambda: os.path.exists(path) or not xvfb.alive(), 30,
                        f"Xvfb's socket {path}", seen=xvfb.log_tail)
         if xvfb.alive():
+            self.essential.append(xvfb)
             return True
         xvfb.stop()
         return False
@@ -132,6 +133,7 @@ class X11Desktop(Desktop):
     def _start_manager(self):
         self.openbox = self.processes.start(["openbox"], "openbox", self.environment(),
                                             user=self.user)
+        self.essential.append(self.openbox)
         # Openbox manages the screen once it has published the current desktop; a busy
         # machine may take seconds.
         waits.wait_for(self._managed, 60, "openbox to manage the screen",
@@ -210,14 +212,17 @@ class X11Desktop(Desktop):
     # --- as a player ------------------------------------------------------------------------
     def activate(self, window):
         """Asks openbox to make `window` the active one, as a pager does, and waits for it."""
+        self.openbox.expect_alive()
         message = xevent.ClientMessage(
             window=window, client_type=self._atom("_NET_ACTIVE_WINDOW"),
             data=(32, [2, X.CurrentTime, 0, 0, 0]))
         root = self.display.screen().root
         root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.display.sync()
-        waits.wait_for(lambda: self.active_window() == window.id, 20,
-                       "openbox to make the game's window active",
+        def active():
+            self.openbox.expect_alive()
+            return self.active_window() == window.id
+        waits.wait_for(active, 20, "openbox to make the game's window active",
                        seen=lambda: f"active window {self.active_window()}, game's {window.id}")
 
     def close_window(self, game):

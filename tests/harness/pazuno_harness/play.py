@@ -273,8 +273,10 @@ def close_and_expect_exit(desktop, game):
     except waits.WaitTimeout:
         # A window gone with its process still there is a game that hangs on its way out.
         still = desktop.window_geometry(game) is not None
-        raise AssertionError("the game's window is still open after it was closed" if still
-                             else "the window closed but the game did not end") from None
+        ended = desktop.health()
+        raise AssertionError(("the game's window is still open after it was closed" if still
+                              else "the window closed but the game did not end")
+                             + (f"; {ended}" if ended else "")) from None
     assert status == 0, f"the game ended with exit status {status}; {game.process.log_tail()}"
 
 

@@ -77,7 +77,7 @@ def expect_designed_width(player):
     if not play.label_face_installed():
         return
     width = player.place()[0][2]
-    assert width == play._device(DESIGNED_CLIENT_WIDTH, player.scale), (
+    assert width == play.device(DESIGNED_CLIENT_WIDTH, player.scale), (
         f"the window is {width} wide at scale {player.scale}, not the designed "
         f"{DESIGNED_CLIENT_WIDTH}, with IPAPGothic installed")
 

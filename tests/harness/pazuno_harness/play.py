@@ -2,7 +2,8 @@
 """A player at a desktop: menus, clicks on the board, and what the window shows, read
 through the accessibility bus and, where pixels are the claim, from the screen.
 
-    Player(desktop, game, folder)
+    Player(desktop, game, folder)   once the game's window is on the accessibility bus and
+                                the desktop's active window (pictures go to `folder`)
       .window                   the game's window.Window
       .place(), .device_box(name), .centre(name)   where the window and its objects are
       .choose(menu, entry)      opens a menu of the menu bar and chooses an entry, by their
@@ -31,6 +32,7 @@ corner; Qt maps them back to the same board pixel.
                                 おめでとう！！！！！
     expect_congratulation(player)      waits until おめでとう！！！！！ is seen whole
     label_face_installed()      whether the labels' own face is installed
+    device(v, scale)            a length in window pixels in device pixels
     start_game(player)          GAME > スタート, until play has begun
     expect_clock_counts(window) the elapsed time shows and moves on; returns a reading
     expect_won(player, counted) おめでとう！！！！！ and the final time whole, the clock
@@ -51,8 +53,8 @@ LABEL_ROW = 17      # a label's text row in window pixels
 EM = 16             # the labels' pixel size
 
 
-def _device(v, scale):
-    # Half a pixel rounds up, as the old tests and Qt's own rounding of positions do.
+def device(v, scale):
+    # Half a pixel rounds up, as Qt rounds positions.
     return int(math.floor(v * scale + 0.5))
 
 
@@ -95,12 +97,12 @@ class Player:
 
     def device_point(self, x, y):
         (gx, gy, _, _), _, _, bar = self.place()
-        return gx + _device(BOARD_LEFT + x, self.scale), gy + _device(bar + y, self.scale)
+        return gx + device(BOARD_LEFT + x, self.scale), gy + device(bar + y, self.scale)
 
     def board_box(self):
         left, top = self.device_point(0, 0)
-        return (left, top, left + _device(boards.BOARD_WIDTH, self.scale),
-                top + _device(boards.BOARD_HEIGHT, self.scale))
+        return (left, top, left + device(boards.BOARD_WIDTH, self.scale),
+                top + device(boards.BOARD_HEIGHT, self.scale))
 
     def window_box(self):
         (gx, gy, gw, gh), _, _, _ = self.place()
@@ -199,7 +201,7 @@ def expect_board(player, tool, seed):
 
 
 def _edge(player, shot):
-    return shot.width - 1 - _device(2, player.scale)
+    return shot.width - 1 - device(2, player.scale)
 
 
 def expect_text_inside(player, shot, label, what):
@@ -215,7 +217,7 @@ def congratulation_seen(player, shot):
     """None when the window's picture shows おめでとう！！！！！ whole in the status label's
     row; otherwise why not."""
     runs = pixels.ink_runs(shot, player.label_box("Label2"))
-    return pixels.congratulation_whole(runs, _edge(player, shot), _device(EM, player.scale),
+    return pixels.congratulation_whole(runs, _edge(player, shot), device(EM, player.scale),
                                        math.ceil(3 * player.scale))
 
 

@@ -22,7 +22,7 @@ import pytest
 import pazuno_harness
 
 pazuno_harness.skip_without_modules()
-from pazuno_harness import board as boards, pixels, play, waits  # noqa: E402
+from pazuno_harness import pixels, play, waits  # noqa: E402
 from pazuno_harness.play import Player  # noqa: E402
 
 pytestmark = pytest.mark.window

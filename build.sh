@@ -29,7 +29,12 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
 # session manager and PulseAudio server under a D-Bus session of their own; a Wayland
 # compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
 # and the Wayland client library with its protocol compiler for the test's virtual pointer.
-PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
+# The tests of the real program in Python: pytest, the accessibility bus and its Python
+# reader, the X protocol and pictures in Python, Gio's D-Bus, and libfaketime for a known
+# board.
+PACKAGES_TEST=(python3-pytest python3-pyatspi at-spi2-core python3-xlib python3-pil python3-gi
+  faketime
+  xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
   pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
@@ -42,9 +47,10 @@ PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-co
 # session runs, whose settings Qt's decorations read. On the releases alone: testing's
 # shell is the next GNOME, not yet one players have.
 PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas)
-# Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Not on
-# Debian 12, which builds both for Qt 5 alone.
-PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
+# Plasma's look for Qt 6 programs: the Breeze style, the Plasma platform theme, and Breeze's
+# colour schemes (Breeze Dark among them). Not on Debian 12, which builds the first two for
+# Qt 5 alone.
+PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration breeze)
 # The listening test's ordinary load beside the game: CPU-bound workers at the default
 # priority, as a build or a browser would be; and what a desktop gives a user's sound
 # thread, RealtimeKit with polkit, run on a system bus of the test's own, with polkit's rule
@@ -212,10 +218,11 @@ case "${1:-}" in
     took+=("without the window $((SECONDS - start)) s") start=$SECONDS
     # The whole program again under the address and undefined-behaviour sanitizers, with
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
-    # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
-    # build is left out here: a sanitized board takes several times longer.
+    # suppressions), the real program's tests in Python among them, and a sweep of boards
+    # under them. The 2000-board sweep of the main build is left out here: a sanitized board
+    # takes several times longer.
     build_strict build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
-    for dir in sanitize model tools paint ui; do
+    for dir in sanitize model tools paint ui harness; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
     took+=("sanitized $((SECONDS - start)) s")

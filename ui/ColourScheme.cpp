@@ -3,15 +3,42 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QFileInfo>
 #include <QStyleHints>
 
 namespace {
+
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString PortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString AppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString ColorSchemeKey = QStringLiteral("color-scheme");
 
 // A colour for every group: the enabled and inactive window look the same, as on GNOME.
 void SetRole(QPalette& palette, QPalette::ColorRole role, QColor colour, QColor disabled) {
     palette.setColor(QPalette::Active, role, colour);
     palette.setColor(QPalette::Inactive, role, colour);
     palette.setColor(QPalette::Disabled, role, disabled);
+}
+
+// The portal's Read wraps the value in a second variant; SettingChanged does not.
+QVariant Unwrapped(QVariant value) {
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+// A session bus to ask, without starting one: libdbus would launch a bus of its own
+// where none is named.
+bool HasSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
 }  // namespace
@@ -56,14 +83,63 @@ bool IsLightPalette(const QPalette& palette) {
            palette.color(QPalette::WindowText).lightness();
 }
 
+std::optional<bool> PortalPrefersDark(uint colorScheme) {
+    switch (colorScheme) {
+        case 1:
+            return true;
+        case 2:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 ColourSchemeFollower::ColourSchemeFollower(QApplication& application) : app(application) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    // The portal may answer after the start: the change comes then.
-    const auto follow = [this](Qt::ColorScheme scheme) { Follow(scheme == Qt::ColorScheme::Dark); };
+    // A scheme Qt learns after the start comes as a change.
+    const auto follow = [this](Qt::ColorScheme scheme) {
+        qtDark.reset();
+        if (scheme != Qt::ColorScheme::Unknown) qtDark = scheme == Qt::ColorScheme::Dark;
+        FollowDesktop();
+    };
     connect(app.styleHints(), &QStyleHints::colorSchemeChanged, this, follow);
     follow(app.styleHints()->colorScheme());
 #endif
 }
+
+void ColourSchemeFollower::AskSettingsPortal() {
+    if (!HasSessionBus()) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus.connect(PortalService, PortalPath, PortalSettings, QStringLiteral("SettingChanged"), this,
+                SLOT(PortalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, PortalSettings,
+                                                       QStringLiteral("Read"));
+    read << AppearanceGroup << ColorSchemeKey;
+    // Asked without waiting: a portal started for the question takes a while to answer.
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                if (!reply.isError()) PortalAnswered(reply.value().variant());
+                call->deleteLater();
+            });
+}
+
+void ColourSchemeFollower::PortalSettingChanged(const QString& group, const QString& key,
+                                                const QDBusVariant& value) {
+    if (group == AppearanceGroup && key == ColorSchemeKey) PortalAnswered(value.variant());
+}
+
+void ColourSchemeFollower::PortalAnswered(const QVariant& value) {
+    const QVariant scheme = Unwrapped(value);
+    bool isNumber = false;
+    const uint number = scheme.toUInt(&isNumber);
+    portalDark = isNumber ? PortalPrefersDark(number) : std::nullopt;
+    FollowDesktop();
+}
+
+void ColourSchemeFollower::FollowDesktop() { Follow(qtDark.value_or(portalDark.value_or(false))); }
 
 void ColourSchemeFollower::Follow(bool dark) {
     if (dark == replaced) return;

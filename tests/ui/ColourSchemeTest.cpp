@@ -43,9 +43,6 @@ int LightPixels(const QImage& image, int lightness) {
 class DesktopColourScheme : public ::testing::Test {
   protected:
     void SetUp() override {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        GTEST_SKIP() << "Qt " QT_VERSION_STR " reports no colour scheme (6.5 and later do)";
-#endif
         platformWindow = QApplication::palette().color(QPalette::Window);
         form = MakeGameWindow(sound, shell, Seed);
         form->show();
@@ -59,7 +56,8 @@ class DesktopColourScheme : public ::testing::Test {
         QApplication::setPalette(QPalette());
     }
 
-    // The scheme as Qt announces the desktop's change of it.
+    // The scheme as Qt announces the desktop's change of it; before Qt 6.5, which reports
+    // none, as the settings portal's answer is followed.
     static void Announce(bool dark) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         emit QGuiApplication::styleHints()->colorSchemeChanged(dark ? Qt::ColorScheme::Dark

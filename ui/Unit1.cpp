@@ -21,6 +21,7 @@
 #include "Painter.h"
 #include "TImage.h"
 #include "TextFont.h"
+#include "TouchMenus.h"
 #include "Unit2.h"
 #include "WindowTexts.h"
 
@@ -197,6 +198,7 @@ void TForm1::BuildControls() {
 void TForm1::BuildMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    new TouchMenus(MainMenu1);  // owned by the bar
 
     GAME1 = MainMenu1->addMenu(QStringLiteral("GAME"));
     GAME1->setObjectName(QStringLiteral("GAME1"));

@@ -108,7 +108,7 @@ ColourSchemeFollower::ColourSchemeFollower(QApplication& application) : app(appl
 }
 
 void ColourSchemeFollower::AskSettingsPortal() {
-    if (!HasSessionBus()) return;
+    if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0) || !HasSessionBus()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     bus.connect(PortalService, PortalPath, PortalSettings, QStringLiteral("SettingChanged"), this,

@@ -33,12 +33,13 @@ class ColourSchemeFollower : public QObject {
     Q_OBJECT
 
   public:
-    // Follows the scheme Qt reports for `app` from now on (nothing where Qt reports none,
-    // before 6.5).
+    // Follows the scheme Qt reports for `app` from now on (Qt reports none before 6.5).
     explicit ColourSchemeFollower(QApplication& app);
 
     // Asks the desktop's settings portal for its scheme and follows its changes, where
-    // there is a session bus; the answer comes later, in the event loop.
+    // there is a session bus; the answer comes later, in the event loop. Not before Qt
+    // 6.5, whose title bars stay light whatever the desktop asks: a dark window under a
+    // light title bar would be the same half-dark window the other way round.
     void AskSettingsPortal();
 
     // The desktop asks for a dark scheme, or for a light or no particular one. Dark: the

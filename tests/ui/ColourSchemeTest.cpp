@@ -13,7 +13,6 @@
 #include <QTest>
 #include <memory>
 
-#include "Application.h"
 #include "ColourScheme.h"
 #include "Recorders.h"
 #include "TImage.h"
@@ -43,6 +42,9 @@ int LightPixels(const QImage& image, int lightness) {
 class DesktopColourScheme : public ::testing::Test {
   protected:
     void SetUp() override {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        GTEST_SKIP() << "Qt " QT_VERSION_STR " follows no colour scheme (6.5 and later do)";
+#endif
         platformWindow = QApplication::palette().color(QPalette::Window);
         form = MakeGameWindow(sound, shell, Seed);
         form->show();
@@ -56,14 +58,13 @@ class DesktopColourScheme : public ::testing::Test {
         QApplication::setPalette(QPalette());
     }
 
-    // The scheme as Qt announces the desktop's change of it; before Qt 6.5, which reports
-    // none, as the settings portal's answer is followed.
+    // The scheme as Qt announces the desktop's change of it.
     static void Announce(bool dark) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         emit QGuiApplication::styleHints()->colorSchemeChanged(dark ? Qt::ColorScheme::Dark
                                                                     : Qt::ColorScheme::Light);
 #else
-        static_cast<TApplication*>(qApp)->ColourScheme().Follow(dark);
+        static_cast<void>(dark);
 #endif
         // The widgets take the new palette from the events it posts.
         QCoreApplication::sendPostedEvents();

@@ -38,7 +38,9 @@ class TouchMenusTest : public ::testing::Test {
     SoundLog sound;
     ShellLog shell;
     std::unique_ptr<TForm1> form;
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // Qt's test touch screen, ours to delete.
+    std::unique_ptr<QPointingDevice> touchScreen{QTest::createTouchDevice()};
+    QPointingDevice* screen = touchScreen.get();
 };
 
 TEST_F(TouchMenusTest, FingerOpensTheMenuWhenItLiftsAndATapChoosesTheItem) {

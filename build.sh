@@ -44,9 +44,11 @@ PACKAGES_TEST=(python3-pytest python3-pyatspi at-spi2-core python3-xlib python3-
 PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
 # GNOME Shell for the GNOME game test, headless: the shell (it brings mutter, whose
 # remote-desktop interface the test's pointer uses), and the settings portal a GNOME
-# session runs, whose settings Qt's decorations read. On the releases alone: testing's
-# shell is the next GNOME, not yet one players have.
-PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas)
+# session runs, whose settings Qt's decorations and the game's colour scheme read, with
+# dconf to keep the settings a test changes (a dark scheme). On the releases alone:
+# testing's shell is the next GNOME, not yet one players have.
+PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas
+  dconf-service dconf-gsettings-backend)
 # Plasma's look for Qt 6 programs: the Breeze style, the Plasma platform theme, and Breeze's
 # colour schemes (Breeze Dark among them). Not on Debian 12, which builds the first two for
 # Qt 5 alone.

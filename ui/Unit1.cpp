@@ -21,6 +21,7 @@
 #include "Painter.h"
 #include "TImage.h"
 #include "TextFont.h"
+#include "TouchMenus.h"
 #include "Unit2.h"
 #include "WindowTexts.h"
 
@@ -197,6 +198,7 @@ void TForm1::BuildControls() {
 void TForm1::BuildMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    new TouchMenus(MainMenu1);  // owned by the bar
 
     GAME1 = MainMenu1->addMenu(QStringLiteral("GAME"));
     GAME1->setObjectName(QStringLiteral("GAME1"));
@@ -231,11 +233,7 @@ void TForm1::N2Click() {
     // Only what changed is shown again: a repaint of the whole board per figure would cost
     // more than the search for the figures.
     BoardHooks hooks = PaintingHooks(
-        surfaces,
-        [this](const BoardArea& a) {
-            Image1->repaint(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top));
-        },
-        &painted);
+        surfaces, [this](const BoardArea& a) { RepaintBoard(a); }, &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
     game.GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.
@@ -272,6 +270,22 @@ void TForm1::N4Click() { shell->OpenDocument("readme.htm"); }
 
 void TForm1::PlaySound(const char* name) {
     if (SoundAvailable != 0) sound->Play(name);
+}
+
+void TForm1::RepaintBoard(const BoardArea& area) {
+    // On a screen of a fractional ratio (125 %) the board's edge falls inside a device
+    // pixel, and Qt shows the board's first device row and column there, partly outside
+    // the control. Repainted as the control's own area, that row was left out of what
+    // reached the compositor (GNOME Shell kept the gray of the cleared board in it where
+    // figures touch the board's top edge), while a repaint of the whole window showed it.
+    // The window repaints the area one pixel wider all round, in one paint, which holds
+    // every device pixel the board's area is shown on. Qt leaves a control that paints
+    // itself whole out of its window's repaint: the board is not that for this paint.
+    const QPoint corner = Image1->mapTo(this, QPoint(area.left, area.top));
+    const QRect shown(corner, QSize(area.right - area.left, area.bottom - area.top));
+    Image1->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    repaint(shown.adjusted(-1, -1, 1, 1));
+    Image1->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TForm1::ShowStatusNow(const std::string& text) {

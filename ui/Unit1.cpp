@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <utility>
 #include <vector>
@@ -273,6 +274,9 @@ void TForm1::PlaySound(const char* name) {
 }
 
 void TForm1::RepaintBoard(const BoardArea& area) {
+    const QRect own(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) return Image1->repaint(own);
     // On a screen of a fractional ratio (125 %) the board's edge falls inside a device
     // pixel, and Qt shows the board's first device row and column there, partly outside
     // the control. Repainted as the control's own area, that row was left out of what
@@ -281,8 +285,9 @@ void TForm1::RepaintBoard(const BoardArea& area) {
     // The window repaints the area one pixel wider all round, in one paint, which holds
     // every device pixel the board's area is shown on. Qt leaves a control that paints
     // itself whole out of its window's repaint: the board is not that for this paint.
-    const QPoint corner = Image1->mapTo(this, QPoint(area.left, area.top));
-    const QRect shown(corner, QSize(area.right - area.left, area.bottom - area.top));
+    // At a whole ratio the control's edge is a device pixel's, and its own repaint is the
+    // cheaper.
+    const QRect shown(Image1->mapTo(this, own.topLeft()), own.size());
     Image1->setAttribute(Qt::WA_OpaquePaintEvent, false);
     repaint(shown.adjusted(-1, -1, 1, 1));
     Image1->setAttribute(Qt::WA_OpaquePaintEvent, true);

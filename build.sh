@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
-PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
+PACKAGES_BUILD=(cmake ninja-build g++ pkgconf qt6-base-dev
   libsndfile1-dev libpulse-dev libdbus-1-dev libfontconfig-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop

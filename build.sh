@@ -45,6 +45,9 @@ PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsetting
 # Plasma's look for Qt 6 programs: the Breeze style and the Plasma platform theme. Not on
 # Debian 12, which builds both for Qt 5 alone.
 PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration)
+# The check of debian/copyright against the licences licensecheck finds in the sources. Not
+# on Debian 12, which does not have it.
+PACKAGES_LICENSE_CHECK=(licenserecon)
 # The listening test's ordinary load beside the game: CPU-bound workers at the default
 # priority, as a build or a browser would be; and what a desktop gives a user's sound
 # thread, RealtimeKit with polkit, run on a system bus of the test's own, with polkit's rule
@@ -69,7 +72,7 @@ HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
     "${PACKAGES_LISTEN[@]}")
-  [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
+  [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}" "${PACKAGES_LICENSE_CHECK[@]}")
   [ "$1" = testing ] || list+=("${PACKAGES_GNOME[@]}")
   printf '%s\n' "${list[@]}"
 }

@@ -7,6 +7,8 @@
 #   debian-package.sh reproducible OUT       the two builds are the same, byte for byte
 #   debian-package.sh lintian OUT            lintian --pedantic finds nothing left unexplained
 #                                            in the source and binary packages
+#   debian-package.sh copyright OUT          debian/copyright names the licence licensecheck
+#                                            finds in every file of the source package
 #   debian-package.sh contents OUT APP_ID "ICON SIZES" LOOKUPS
 #                                            dpkg -x: the file list, fields, and the game's
 #                                            and man's view of the unpacked tree
@@ -80,20 +82,37 @@ reproducible() {
 run_lintian() {
     # Errors and warnings must be mended; an info or pedantic tag that stays needs an
     # override with its reason (debian/pazuno.lintian-overrides), so any tag shown fails.
-    # Standards-Version names the Policy of Debian 13, the newest release the package is
-    # made for, and only Debian 13's lintian judges it: Debian 12's knows Policy up to
-    # 4.6.2 and calls a later one newer than it can check, and testing's knows the next
-    # release's Policy and calls it out of date. Either tag speaks of that lintian's
-    # release, not of the package.
-    local skip=()
+    local strict=(lintian --pedantic --display-info --fail-on error,warning,info,pedantic)
+    # The source package is judged by the lintian of the releases it is made for. Its
+    # Standards-Version names the Policy of Debian 13, which Debian 12's lintian (Policy
+    # up to 4.6.2) calls newer than it can check: a tag about that lintian, not the package.
+    # Testing's lintian asks for the next release's Policy and defaults (debhelper compat
+    # 14, fields dpkg 1.22.13 and later fill in themselves), which Debian 12 and 13 lack:
+    # there only its errors and warnings fail, and its other tags are shown.
     case $(. /etc/os-release && echo "${VERSION_ID:-}") in
-        12) skip=(--suppress-tags newer-standards-version) ;;
-        13) ;;
-        *) skip=(--suppress-tags out-of-date-standards-version) ;;
+        12) "${strict[@]}" --suppress-tags newer-standards-version "$out"/1/*.dsc "$out"/1/*.deb ;;
+        13) "${strict[@]}" "$out"/1/*.dsc "$out"/1/*.deb ;;
+        *)
+            "${strict[@]}" "$out"/1/*.deb
+            lintian --pedantic --display-info --fail-on error,warning "$out"/1/*.dsc
+            echo "lintian --pedantic: no tags on the binary package, no errors or warnings on the source"
+            return
+            ;;
     esac
-    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${skip[@]}" \
-        "$out"/1/*.dsc "$out"/1/*.deb
     echo "lintian --pedantic: no tags"
+}
+
+copyright() {
+    if ! command -v lrc >/dev/null; then
+        echo "licenserecon's lrc is needed to check debian/copyright (Debian 13 and later)"
+        exit 77
+    fi
+    # The source package as Debian would ship it, unpacked: lrc reads debian/copyright in
+    # the working folder and runs licensecheck over every file beside it.
+    unpacked=$(mktemp -d) # global: the exit trap outlives this function
+    trap 'rm -rf "$unpacked"' EXIT
+    tar -C "$unpacked" -xf "$out"/1/pazuno_$version.tar.*
+    (cd "$unpacked"/* && lrc)
 }
 
 contents() {
@@ -239,6 +258,7 @@ case $step in
     build) build "$@" ;;
     reproducible) reproducible ;;
     lintian) run_lintian ;;
+    copyright) copyright ;;
     contents) contents "$@" ;;
     autopkgtest) run_autopkgtest "$@" ;;
     *) echo "unknown step $step" >&2; exit 2 ;;

@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages, by name. Build and run:
-PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
+PACKAGES_BUILD=(cmake ninja-build g++ pkgconf qt6-base-dev
   libsndfile1-dev libpulse-dev libdbus-1-dev libfontconfig-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-vlgothic fonts-ipafont-gothic)
 # Tests only: a virtual X display, a window manager, input/screenshot tools and xprop
@@ -53,6 +53,9 @@ PACKAGES_GNOME=(gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gsetting
 # colour schemes (Breeze Dark among them). Not on Debian 12, which builds the first two for
 # Qt 5 alone.
 PACKAGES_KDE_QT6_LOOK=(kde-style-breeze plasma-integration breeze)
+# The check of debian/copyright against the licences licensecheck finds in the sources. Not
+# on Debian 12, which does not have it.
+PACKAGES_LICENSE_CHECK=(licenserecon)
 # The listening test's ordinary load beside the game: CPU-bound workers at the default
 # priority, as a build or a browser would be; and what a desktop gives a user's sound
 # thread, RealtimeKit with polkit, run on a system bus of the test's own, with polkit's rule
@@ -77,7 +80,7 @@ HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
     "${PACKAGES_LISTEN[@]}")
-  [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}")
+  [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}" "${PACKAGES_LICENSE_CHECK[@]}")
   [ "$1" = testing ] || list+=("${PACKAGES_GNOME[@]}")
   printf '%s\n' "${list[@]}"
 }

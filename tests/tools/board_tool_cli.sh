@@ -10,7 +10,12 @@ check() { # description, condition...
   local what=$1; shift
   if "$@"; then :; else echo "FAIL: $what"; fail=1; fi
 }
-scratch=$(mktemp -d)
+# Every output below goes into the scratch folder: without one the test stops, rather than
+# writing out, err and b.png at the root of the file system and passing.
+if ! scratch=$(mktemp -d) || [ ! -d "$scratch" ]; then
+  echo "FAIL: no scratch folder (mktemp -d in ${TMPDIR:-/tmp})"
+  exit 1
+fi
 trap 'rm -rf "$scratch"' EXIT
 out=$scratch/out err=$scratch/err
 

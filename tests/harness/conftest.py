@@ -40,14 +40,16 @@ from pazuno_harness import board, clock, user as users, waits
 # needs a desktop skips, naming the package.
 MISSING_MODULE = pazuno_harness.missing_module()
 if MISSING_MODULE is None:
-    from pazuno_harness import x11
+    from pazuno_harness import kwin, sway, x11
+    # name -> (class, function giving the reason it cannot run here, or None)
+    DESKTOPS = {
+        "x11": (x11.X11Desktop, x11.missing_tools),
+        "sway": (sway.SwayDesktop, sway.missing_tools),
+        "kwin": (kwin.KWinDesktop, kwin.missing_tools),
+        "kwin-nested": (kwin.KWinNestedDesktop, kwin.missing_nested_tools),
+    }
 else:
-    x11 = None
-
-# name -> (class, function giving the reason it cannot run here, or None)
-DESKTOPS = {
-    "x11": (x11.X11Desktop, x11.missing_tools) if x11 else None,
-}
+    DESKTOPS = {}
 
 PROGRAMS = {
     "game": "PAZUNO_GAME",

@@ -63,7 +63,13 @@ def desktop_entry_class(path):
 
 def expect_desktop_ties(desktop, game, entry):
     """The window tells the desktop which entry it belongs to and shows its icon in more
-    than one size (every size the menus and docks use, at scale 1)."""
+    than one size (every size the menus and docks use, at scale 1). On Wayland the tie is
+    the window's app_id, the entry's file name; the entry itself gives the icon there."""
+    if hasattr(desktop, "app_id"):
+        app_id = desktop.app_id(game)
+        name = os.path.basename(entry)[:-len(".desktop")]
+        assert app_id == name, f"the window's app_id {app_id!r} is not its desktop entry's {name!r}"
+        return
     if not hasattr(desktop, "client_window"):
         return
     window = waits.wait_for(lambda: desktop.client_window(game.pid), 20, "the game's X window")

@@ -65,15 +65,22 @@ class Player:
         if self._place is None:
             frame = self.window.frame_extents()
             board = self.window.board_extents()
-            geometry = self.desktop.window_geometry(self.game) or frame
+            geometry = self.desktop.settled_geometry(self.game) or frame
             ratio = geometry[2] / frame[2]
             bar = round((board[1] - frame[1]) * ratio / self.scale)
             self._place = (geometry, frame, ratio, bar)
         return self._place
 
     def device_box(self, name):
-        """A named object's box (left, top, right, bottom) in device pixels."""
+        """A named object's box (left, top, right, bottom) in device pixels. An object of
+        another window than the main one (the About box) is placed from that window's own
+        place where the desktop gives it (on Wayland a window knows only its own pixels)."""
         (gx, gy, _, _), (fx, fy, _, _), ratio, _ = self.place()
+        title, (tx, ty, _, _) = self.window.toplevel(name)
+        if title != "Pazuno" and self.desktop.dialog_geometry(self.game, title) != ():
+            place = waits.wait_for(lambda: self.desktop.dialog_geometry(self.game, title), 20,
+                                   f"the desktop to place the window {title}")
+            gx, gy, fx, fy = place[0], place[1], tx, ty
         x, y, w, h = self.window.extents(name)
         left, top = gx + round((x - fx) * ratio), gy + round((y - fy) * ratio)
         return left, top, left + round(w * ratio), top + round(h * ratio)

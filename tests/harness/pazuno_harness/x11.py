@@ -11,6 +11,7 @@
       .wm_class(window), .icon_sizes(window)   what the window tells the desktop
     XTestPointer(display)      .move(x, y), .click(x, y, button=1), .key("alt+F4"),
                                in the screen's device pixels
+    start_xvfb(processes, user, size) -> (display name, python-xlib Display)
     missing_tools() -> why this desktop cannot run here, or None
 """
 import os
@@ -65,6 +66,41 @@ class XTestPointer:
         self.display.sync()
 
 
+def start_xvfb(processes, user, size):
+    """An Xvfb of `size` as the user; returns its display's name and a connection to it.
+    Servers started together may pick the same display; one then ends ("server already
+    running") after naming it, and is started afresh."""
+    for attempt in range(3):
+        number = _try_xvfb(processes, user, size, attempt)
+        if number is not None:
+            name = f":{number}"
+            return name, xdisplay.Display(name)
+    raise AssertionError(f"no Xvfb after 3 tries; {processes.started[-1].log_tail()}")
+
+
+def _try_xvfb(processes, user, size, attempt):
+    read, write = os.pipe()
+    try:
+        xvfb = processes.start(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+             "-nolisten", "tcp"],
+            f"xvfb-{attempt}", user.environment(), user=user, pass_fds=(write,))
+    finally:
+        os.close(write)
+    with os.fdopen(read) as answer:
+        number = answer.readline().strip()
+    if not number:
+        return None
+    try:
+        waits.wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or not xvfb.alive(),
+                       20, "Xvfb's socket")
+        xdisplay.Display(f":{number}").close()
+    except (xerror.DisplayError, waits.WaitTimeout, OSError):
+        xvfb.stop()
+        return None
+    return number if xvfb.alive() else None
+
+
 class X11Desktop(Desktop):
     name = "x11"
     scales = (1, 1.5, 2)
@@ -77,40 +113,9 @@ class X11Desktop(Desktop):
 
     # --- starting ---------------------------------------------------------------------------
     def _start_display(self):
-        # Servers started together may pick the same display; one then ends ("server
-        # already running") after naming it, and is started afresh.
-        for attempt in range(3):
-            number = self._try_xvfb(attempt)
-            if number is not None:
-                break
-        else:
-            raise AssertionError(f"no Xvfb after 3 tries; {self.processes.started[-1].log_tail()}")
-        name = f":{number}"
-        self.display = xdisplay.Display(name)
+        name, self.display = start_xvfb(self.processes, self.user, self.size)
         self.pointer = XTestPointer(self.display)
         return {"DISPLAY": name, "XDG_SESSION_TYPE": "x11"}
-
-    def _try_xvfb(self, attempt):
-        read, write = os.pipe()
-        try:
-            xvfb = self.processes.start(
-                ["Xvfb", "-displayfd", str(write), "-screen", "0",
-                 f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
-                f"xvfb-{attempt}", self.user.environment(), user=self.user, pass_fds=(write,))
-        finally:
-            os.close(write)
-        with os.fdopen(read) as answer:
-            number = answer.readline().strip()
-        if not number:
-            return None
-        try:
-            waits.wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or not xvfb.alive(),
-                           20, "Xvfb's socket")
-            xdisplay.Display(f":{number}").close()
-        except (xerror.DisplayError, waits.WaitTimeout, OSError):
-            xvfb.stop()
-            return None
-        return number if xvfb.alive() else None
 
     def _start_manager(self):
         self.openbox = self.processes.start(["openbox"], "openbox", self.environment(),

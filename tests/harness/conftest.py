@@ -23,6 +23,7 @@ Fixtures (session-wide unless said):
                     at the end; DESKTOPS maps names to classes, for the next desktops
     board_tool      board.BoardTool
     known_clock     clock.frozen_clock, or a skip where libfaketime is missing
+    pulseaudio      sound.PulseAudioServer, started (a skip where it is not installed)
     player_folder   (per test) a folder under `work` for the test's own pictures
     game_folder     (per test) a working folder for the game, the desktop user's
 """
@@ -34,7 +35,8 @@ import signal
 import pytest
 
 import pazuno_harness
-from pazuno_harness import board, clock, user as users, waits
+from pazuno_harness import board, clock, sound, user as users, waits
+from pazuno_harness.processes import Processes
 
 # The Python modules the desktops need are Debian packages; without one, every test that
 # needs a desktop skips, naming the package.
@@ -153,6 +155,20 @@ def known_clock():
     if reason:
         pytest.skip(reason)
     return clock.frozen_clock
+
+
+@pytest.fixture(scope="session")
+def pulseaudio(work, desktop_user):
+    reason = sound.PulseAudioServer.missing()
+    if reason:
+        pytest.skip(reason)
+    logs = os.path.join(work, "pulseaudio")
+    os.makedirs(logs, exist_ok=True)
+    processes = Processes(logs)
+    try:
+        yield sound.PulseAudioServer(processes, desktop_user).start()
+    finally:
+        processes.stop_all()
 
 
 @pytest.fixture

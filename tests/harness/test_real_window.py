@@ -15,7 +15,6 @@ screen reader reads it.
 - The About box through the menu: its name and version read, closed with OK.
 """
 import os
-import subprocess
 import time
 
 import pytest
@@ -46,11 +45,6 @@ def launch(desktop, programs, game_folder):
     yield start
     for game in games:
         game.stop()
-
-
-def label_face_installed():
-    done = subprocess.run(["fc-list", "-q", "IPAPGothic"], capture_output=True)
-    return done.returncode == 0
 
 
 def desktop_entry_class(path):
@@ -86,52 +80,12 @@ def expect_desktop_ties(desktop, game, entry):
 def expect_designed_width(player):
     """With the labels' own face the status texts fit the column right of the board, and
     the window keeps its designed width."""
-    if not label_face_installed():
+    if not play.label_face_installed():
         return
     width = player.place()[0][2]
     assert width == play._device(DESIGNED_CLIENT_WIDTH, player.scale), (
         f"the window is {width} wide at scale {player.scale}, not the designed "
         f"{DESIGNED_CLIENT_WIDTH}, with IPAPGothic installed")
-
-
-def start_game(player):
-    """GAME > スタート; returns once play has begun (the first number asked)."""
-    assert player.window.menu_enabled("GAME1"), "GAME is locked before any game"
-    player.choose("GAME1", "N2")
-    player.expect_status(boards.status_text(1), timeout=60)
-
-
-def expect_clock_counts(window):
-    """The elapsed time shows and counts on: returns a reading after it has moved."""
-    first = waits.wait_for(window.elapsed, 10, "the elapsed time to show",
-                           seen=lambda: f"Label3 reads {window.object('Label3').name!r}")
-    return waits.wait_for(lambda: (window.elapsed() or 0) > first and window.elapsed(), 10,
-                          f"the elapsed time to count on from {first} s",
-                          seen=lambda: f"it reads {window.elapsed()} s")
-
-
-def expect_won(player, counted):
-    window = player.window
-    shot = play.expect_congratulation(player)
-    play.expect_text_inside(player, shot, "Label3", "the final time")
-    ended = window.elapsed()
-    assert ended is not None and ended >= counted, (
-        f"the elapsed time went from {counted} s to {ended} s over the game")
-    waits.holds_for(lambda: window.elapsed() == ended, 2.5,
-                    f"the elapsed time stopped at {ended} s after the game",
-                    seen=lambda: f"it reads {window.elapsed()} s")
-    assert window.menu_enabled("GAME1"), "GAME stays locked after the game"
-
-
-def close_and_expect_exit(desktop, game):
-    desktop.close_window(game)
-    try:
-        status = game.wait_exit(20)
-    except waits.WaitTimeout:
-        still = hasattr(desktop, "client_window") and desktop.client_window(game.pid)
-        raise AssertionError("the window closed but the game did not end" if not still
-                             else "the game's window is still open after Alt+F4") from None
-    assert status == 0, f"the game ended with exit status {status}; {game.process.log_tail()}"
 
 
 @pytest.mark.parametrize("scale", [1, 1.5, 2])
@@ -145,15 +99,8 @@ def test_whole_game_by_pointer(desktop, launch, programs, board_tool, known_cloc
     expect_desktop_ties(desktop, game, programs["desktop_entry"])
     expect_designed_width(player)
 
-    start_game(player)
-    assert not player.window.menu_enabled("GAME1"), "GAME can be chosen during play"
-    shot = play.expect_board(player, board_tool, seed)
-    play.expect_text_inside(player, shot, "Label2", "the first number asked")
-    counted = expect_clock_counts(player.window)
-
-    play.play(player, board_tool.board(seed).play_with_mistakes())
-    expect_won(player, counted)
-    close_and_expect_exit(desktop, game)
+    play.whole_game(player, board_tool, seed)
+    play.close_and_expect_exit(desktop, game)
 
 
 def test_seed_found_on_screen_with_the_players_clock(desktop, launch, board_tool, player_folder):
@@ -162,7 +109,7 @@ def test_seed_found_on_screen_with_the_players_clock(desktop, launch, board_tool
     game = launch(1)
     player = Player(desktop, game, player_folder)
     first = int(time.time())
-    start_game(player)
+    play.start_game(player)
     last = int(time.time())
     shot = player.screenshot("start")
     seen = shot.crop(player.to_shot(player.board_box()))
@@ -171,23 +118,13 @@ def test_seed_found_on_screen_with_the_players_clock(desktop, launch, board_tool
     assert len(matches) == 1, (
         f"the board on the screen is {len(matches)} of the boards of seconds {first}..{last} "
         f"(see {player_folder}/start.png)")
-    counted = expect_clock_counts(player.window)
+    counted = play.expect_clock_counts(player.window)
     play.play(player, board_tool.board(matches[0]).clicks_in_order())
-    expect_won(player, counted)
-    close_and_expect_exit(desktop, game)
+    play.expect_won(player, counted)
+    play.close_and_expect_exit(desktop, game)
 
 
 def test_about_box_names_the_game_and_closes_with_ok(desktop, launch, player_folder):
-    version = os.environ["PAZUNO_VERSION"]
     game = launch(1)
-    player = Player(desktop, game, player_folder)
-    window = player.window
-    player.choose("N1", "About1")
-    texts = waits.wait_for(window.about_box, 20, "the About box (情報)",
-                           seen=lambda: window.tree())
-    assert "Pazuno" in texts, f"the About box names no game: {texts}"
-    assert f"Version {version}" in texts, f"the About box gives no version {version}: {texts}"
-    desktop.pointer.click(*player.centre("Button1"))
-    waits.wait_for(lambda: window.about_box() is None, 20, "OK to close the About box",
-                   seen=lambda: window.tree())
-    close_and_expect_exit(desktop, game)
+    play.expect_about_box(Player(desktop, game, player_folder), os.environ["PAZUNO_VERSION"])
+    play.close_and_expect_exit(desktop, game)

@@ -106,13 +106,21 @@ class AccessibilityBus:
         self.session_bus = session_bus
         env = dict(env, DBUS_SESSION_BUS_ADDRESS=session_bus.address)
         self.process = processes.start(
-            [AT_SPI_LAUNCHER, "--launch-immediately", "--a11y=1", "--screen-reader=1"],
-            "at-spi-bus-launcher", env, user=user)
-        waits.wait_for(lambda: session_bus.has_owner("org.a11y.Bus"), 20,
+            [AT_SPI_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher", env, user=user)
+
+        def owned():
+            self.process.expect_alive()
+            return session_bus.has_owner("org.a11y.Bus")
+        waits.wait_for(owned, 20,
                        "at-spi-bus-launcher to own org.a11y.Bus on the session bus",
                        seen=self.process.log_tail)
-        # What a screen reader sets when it starts: Qt's bridge watches both.
+        # What a screen reader sets when it starts: Qt's bridge watches both; at-spi2-core
+        # 2.62 has only the first.
+        status = session_bus.call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                                  "GetAll", GLib.Variant("(s)", ("org.a11y.Status",)), "(a{sv})")[0]
         for switch in ("IsEnabled", "ScreenReaderEnabled"):
+            if switch not in status:
+                continue
             session_bus.call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
                              "Set", GLib.Variant("(ssv)", ("org.a11y.Status", switch,
                                                            GLib.Variant("b", True))))

@@ -18,8 +18,7 @@ nested in an X server (Xvfb) as a window of its own.
     missing_tools(), missing_nested_tools() -> why it cannot run here, or None
 
 The game gets a Plasma session's environment, so that Qt picks Plasma's platform theme and
-the Breeze style where they are installed; `colour_scheme="BreezeDark"` writes the user's
-kdeglobals from Breeze's colour scheme, as choosing Breeze Dark in Plasma's settings does.
+the Breeze style where they are installed.
 
 The installed kwin_wayland carries a file capability (to raise its own limits) that a
 container's bounding set may lack, and then it does not start at all: a plain copy, which
@@ -29,11 +28,9 @@ desktop files name, unless told not to check (KWIN_*_NO_PERMISSION_CHECKS).
 Window list and closing: KWin runs a script (org.kde.kwin.Scripting over the session bus)
 that reports back by calling an object this test process serves on the bus.
 """
-import configparser
 import dataclasses
 import json
 import os
-import re
 import shutil
 import threading
 
@@ -72,8 +69,9 @@ _SCRIPT = """(function () {
 })();
 """
 
-# QImage formats KWin hands its pictures over in, as PIL's raw modes (little-endian).
-_QIMAGE_MODES = {4: "BGRX", 5: "BGRA", 6: "BGRA", 16: "RGBX", 17: "RGBA", 18: "RGBA"}
+# QImage formats KWin hands its pictures over in, as PIL's raw modes (little-endian; the
+# alpha of an opaque screen left out).
+_QIMAGE_MODES = {4: "BGRX", 5: "BGRX", 6: "BGRX", 16: "RGBX", 17: "RGBX", 18: "RGBX"}
 
 
 def missing_tools():
@@ -103,10 +101,9 @@ class KWinDesktop(Desktop):
     name = "kwin"
     scales = (1, 2)
 
-    def __init__(self, folder, user, colour_scheme=None):
+    def __init__(self, folder, user):
         super().__init__(folder, user)
         self.unit = 1
-        self.colour_scheme = colour_scheme
         self.kwin = None
         self.input = None
         self.pointer = None
@@ -121,16 +118,15 @@ class KWinDesktop(Desktop):
         if not os.path.exists(self.program):
             shutil.copy(shutil.which("kwin_wayland"), self.program)
             os.chmod(self.program, 0o755)
-        words = run([self.program, "--version"], env=self.user.environment()).stdout.split()
+        words = run([self.program, "--version"], env=self.user.environment(),
+                    user=self.user).stdout.split()
         self.version = tuple(int(v) for v in words[-1].split(".")[:2])
         return {"WAYLAND_DISPLAY": SOCKET, "XDG_SESSION_TYPE": "wayland"}
 
     def _start_manager(self):
-        self.session_bus.connection.register_object_with_closures(
+        self.session_bus.connection.register_object(
             CALLBACK_PATH, Gio.DBusNodeInfo.new_for_xml(_CALLBACK_XML).interfaces[0],
             self._on_report, None, None)
-        if self.colour_scheme:
-            self._write_colours(self.colour_scheme)
         self._start_kwin()
 
     def _backend_arguments(self):
@@ -177,30 +173,7 @@ class KWinDesktop(Desktop):
     def _game_environment(self):
         env = {"QT_QPA_PLATFORM": "wayland", "XDG_CURRENT_DESKTOP": "KDE",
                "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": self.version[0]}
-        if self.colour_scheme:
-            env["QT_QPA_PLATFORMTHEME"] = "kde"
         return env
-
-    def _write_colours(self, scheme):
-        """The user's kdeglobals as Plasma's settings write it for a colour scheme: the
-        scheme's colour groups, its name, and the Breeze style."""
-        source = BREEZE_COLOURS.format(scheme)
-        config = configparser.ConfigParser(interpolation=None, strict=False)
-        config.optionxform = str
-        with open(source, encoding="utf-8") as f:
-            config.read_file(f)
-        for section, key, value in (("General", "ColorScheme", scheme),
-                                    ("KDE", "widgetStyle", "Breeze")):
-            if not config.has_section(section):
-                config.add_section(section)
-            config.set(section, key, value)
-        folder = self.user.writable(os.path.join(self.user.home, ".config"))
-        os.makedirs(folder, exist_ok=True)
-        self.user.writable(folder)
-        path = os.path.join(folder, "kdeglobals")
-        with open(path, "w", encoding="utf-8") as f:
-            config.write(f, space_around_delimiters=False)
-        self.user.writable(path)
 
     # --- KWin's word on its windows ---------------------------------------------------------
     def _on_report(self, connection, sender, path, interface, method, parameters, invocation):
@@ -266,9 +239,6 @@ class KWinDesktop(Desktop):
     def close_window(self, game, caption="Pazuno"):
         """Asks the window to close, as its title bar's close button does."""
         self._run_script(game.pid, caption)
-
-    def logs(self):
-        return super().logs()
 
     # --- pictures -----------------------------------------------------------------------------
     def _capture(self, box):

@@ -14,6 +14,10 @@
     congratulation_whole(runs, right_edge, em, stroke) -> reason or None
                                            おめでとう！！！！！ whole: kana, then five thin
                                            strokes evenly spaced, short of the edge
+    farthest(picture, box, ground)         the colour in the box farthest from `ground`:
+                                           the text's own colour where the box holds text
+    contrast(a, b)                         the contrast ratio of two colours (1 to 21), as
+                                           WCAG defines it for text
     luminance(colour)                      0..255
 """
 from PIL import Image, ImageChops
@@ -35,6 +39,25 @@ def save_difference(a, b, path):
 def luminance(colour):
     r, g, b = colour[:3]
     return (299 * r + 587 * g + 114 * b) // 1000
+
+
+def _relative_luminance(colour):
+    def linear(c):
+        c = c / 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((_relative_luminance(a), _relative_luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def farthest(picture, box, ground):
+    region = picture.crop(box).convert("RGB")
+    colours = region.getcolors(region.width * region.height)
+    return max(colours, key=lambda c: _distance(c[1], ground))[1]
 
 
 def background(picture, box):

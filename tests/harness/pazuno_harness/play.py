@@ -27,10 +27,21 @@ corner; Qt maps them back to the same board pixel.
                                 picture at the player's scale, pixel for pixel, and every
                                 circle's lowest row, where it is clicked, shows the figure
     expect_text_inside(player, shot, label)      the label's ink stops short of the edge
-    expect_congratulation(player)      おめでとう！！！！！ seen whole
+    congratulation_seen(player, shot)  None, or why a picture shows no whole
+                                おめでとう！！！！！
+    expect_congratulation(player)      waits until おめでとう！！！！！ is seen whole
+    label_face_installed()      whether the labels' own face is installed
+    start_game(player)          GAME > スタート, until play has begun
+    expect_clock_counts(window) the elapsed time shows and moves on; returns a reading
+    expect_won(player, counted) おめでとう！！！！！ and the final time whole, the clock
+                                stopped, GAME free again
+    whole_game(player, tool, seed)     all of it, on the board of a stopped clock
+    expect_about_box(player, version)  the About box through the menu, closed with OK
+    close_and_expect_exit(desktop, game)   closed as a player closes it: exit status 0
 """
 import math
 import os
+import subprocess
 
 from . import board as boards
 from . import pixels, waits
@@ -54,6 +65,10 @@ class Player:
         os.makedirs(folder, exist_ok=True)
         self.window = game.window()
         self._place = None
+        # A player clicks a window shown and given the input; clicks before that may be
+        # lost on the way (Qt 6.8's menu bar under openbox took none of them).
+        waits.wait_for(self.window.active, 30, "the game's window to become the active one",
+                       seen=lambda: desktop.logs())
 
     # --- the window's place ---------------------------------------------------------------
     def place(self):
@@ -198,15 +213,95 @@ def expect_text_inside(player, shot, label, what):
     return runs
 
 
+def congratulation_seen(player, shot):
+    """None when the window's picture shows おめでとう！！！！！ whole in the status label's
+    row; otherwise why not."""
+    runs = pixels.ink_runs(shot, player.label_box("Label2"))
+    return pixels.congratulation_whole(runs, _edge(player, shot), _device(EM, player.scale),
+                                       math.ceil(3 * player.scale))
+
+
 def expect_congratulation(player, timeout=20):
     """おめでとう！！！！！ on the screen, whole, in the status label's row."""
     def whole():
         shot = player.screenshot("end")
-        runs = pixels.ink_runs(shot, player.label_box("Label2"))
-        why = pixels.congratulation_whole(runs, _edge(player, shot), _device(EM, player.scale),
-                                          math.ceil(3 * player.scale))
-        whole.why = why
-        return shot if why is None else None
+        whole.why = congratulation_seen(player, shot)
+        return shot if whole.why is None else None
     whole.why = "no picture yet"
     return waits.wait_for(whole, timeout, "おめでとう！！！！！ seen whole",
                           seen=lambda: f"{whole.why} (see {player.folder}/end.png)")
+
+
+def label_face_installed():
+    """Whether the labels' own face, IPAPGothic, is installed: with it the status texts fit
+    the column right of the board and the window keeps its designed width."""
+    done = subprocess.run(["fc-list", "-q", "IPAPGothic"], capture_output=True)
+    return done.returncode == 0
+
+
+def start_game(player):
+    """GAME > スタート; returns once play has begun (the first number asked)."""
+    assert player.window.menu_enabled("GAME1"), "GAME is locked before any game"
+    player.choose("GAME1", "N2")
+    player.expect_status(boards.status_text(1), timeout=60)
+
+
+def expect_clock_counts(window):
+    """The elapsed time shows and counts on: returns a reading after it has moved."""
+    first = waits.wait_for(window.elapsed, 10, "the elapsed time to show",
+                           seen=lambda: f"Label3 reads {window.object('Label3').name!r}")
+    return waits.wait_for(lambda: (window.elapsed() or 0) > first and window.elapsed(), 10,
+                          f"the elapsed time to count on from {first} s",
+                          seen=lambda: f"it reads {window.elapsed()} s")
+
+
+def expect_won(player, counted):
+    window = player.window
+    shot = expect_congratulation(player)
+    expect_text_inside(player, shot, "Label3", "the final time")
+    ended = window.elapsed()
+    assert ended is not None and ended >= counted, (
+        f"the elapsed time went from {counted} s to {ended} s over the game")
+    waits.holds_for(lambda: window.elapsed() == ended, 2.5,
+                    f"the elapsed time stopped at {ended} s after the game",
+                    seen=lambda: f"it reads {window.elapsed()} s")
+    assert window.menu_enabled("GAME1"), "GAME stays locked after the game"
+
+
+def close_and_expect_exit(desktop, game):
+    desktop.close_window(game)
+    try:
+        status = game.wait_exit(20)
+    except waits.WaitTimeout:
+        # A window gone with its process still there is a game that hangs on its way out.
+        still = desktop.window_geometry(game) is not None
+        raise AssertionError("the game's window is still open after it was closed" if still
+                             else "the window closed but the game did not end") from None
+    assert status == 0, f"the game ended with exit status {status}; {game.process.log_tail()}"
+
+
+def whole_game(player, tool, seed):
+    """A whole game with mistakes on the board of `seed` (the game's clock stopped there):
+    GAME locked during play, the board the tool's picture, the first number asked seen
+    whole, the status right after every click, the clock counting, then the end."""
+    start_game(player)
+    assert not player.window.menu_enabled("GAME1"), "GAME can be chosen during play"
+    shot = expect_board(player, tool, seed)
+    expect_text_inside(player, shot, "Label2", "the first number asked")
+    counted = expect_clock_counts(player.window)
+    play(player, tool.board(seed).play_with_mistakes())
+    expect_won(player, counted)
+
+
+def expect_about_box(player, version):
+    """ﾍﾙﾌﾟ > バージョン情報 opens the About box; it names the game and its version; its OK
+    closes it."""
+    window = player.window
+    player.choose("N1", "About1")
+    texts = waits.wait_for(window.about_box, 20, "the About box (情報)",
+                           seen=lambda: window.tree())
+    assert "Pazuno" in texts, f"the About box names no game: {texts}"
+    assert f"Version {version}" in texts, f"the About box gives no version {version}: {texts}"
+    player.desktop.pointer.click(*player.centre("Button1"))
+    waits.wait_for(lambda: window.about_box() is None, 20, "OK to close the About box",
+                   seen=lambda: window.tree())

@@ -8,6 +8,7 @@ through pyatspi), by the Qt object names the game gives its widgets.
       .elapsed()          Label3's seconds (int), or None while it shows none
       .board_extents()    Image1's (x, y, width, height) in the desktop's coordinates
       .frame_extents()    Form1's, the window without the desktop's frame
+      .active()           whether it is the active window (the one taking input)
       .extents(name)      any named object's
       .toplevel(name)     (title, extents) of the window or dialog holding it
       .menu_enabled(name) whether the menu entry (GAME1, N1, N2, About1, ...) may be chosen
@@ -15,8 +16,10 @@ through pyatspi), by the Qt object names the game gives its widgets.
       .about_box()        the About box's texts (a list), or None while it is not shown
       .tree()             the whole tree as text, for a failure's report
 
-Qt puts a widget's object name in AT-SPI's AccessibleId from Qt 6.x on, alone or as the
-path of names from the window down ("Form1.client.Label2"); Qt 6.4 gives none. Where an
+Qt 6.8 and later put a widget's object name in AT-SPI's AccessibleId, as the path of
+names from the application down ("QApplication.Form1.client.Label2"; an unnamed object
+by its class); Qt 6.4 gives none. A menu's name (GAME1, N1) is its popup's, and stands
+here for the menu bar's entry the popup hangs from, which the player clicks. Where an
 object has no id, it is found by what a reader sees of it instead: its role and text, and
 for the labels their place (the elapsed time above the status, right of the board).
 
@@ -110,6 +113,10 @@ class Window:
     def _find(self, name):
         for obj, _ in _walk(self.application):
             if _named(obj, name):
+                # A menu's name is its popup's; the player meets it as the menu bar's entry
+                # the popup hangs from.
+                if obj.getRole() == pyatspi.ROLE_POPUP_MENU:
+                    return obj.parent
                 return obj
         if name in ("Label2", "Label3", "Image1"):
             return self._in_client(name)
@@ -179,6 +186,10 @@ class Window:
                 return obj.name, _extents(obj)
             obj = obj.parent
         raise LookupError(f"{name} is in no window; the tree:\n{self.tree()}")
+
+    def active(self):
+        """Whether the window is the desktop's active one, which takes the input."""
+        return _has(self.object("Form1"), pyatspi.STATE_ACTIVE)
 
     def menu_enabled(self, name):
         obj = self.object(name)

@@ -16,6 +16,7 @@
 """
 import os
 import shutil
+import socket
 
 from PIL import Image
 from Xlib import X, XK, display as xdisplay, error as xerror
@@ -24,6 +25,27 @@ from Xlib.protocol import event as xevent
 
 from . import buses, waits
 from .desktop import Desktop
+
+
+def _taken(number):
+    if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        return True
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.connect(f"\0/tmp/.X11-unix/X{number}")
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def _free_displays():
+    # Tests started together begin at different numbers, and rarely meet.
+    first = 20 + os.getpid() % 80
+    for number in range(first, first + 400):
+        if not _taken(number):
+            yield number
 
 
 def missing_tools():
@@ -68,37 +90,31 @@ class XTestPointer:
 
 def start_xvfb(processes, user, size):
     """An Xvfb of `size` as the user; returns its display's name and a connection to it.
-    Servers started together may pick the same display; one then ends ("server already
-    running") after naming it, and is started afresh."""
-    for attempt in range(3):
-        number = _try_xvfb(processes, user, size, attempt)
-        if number is not None:
+    A free display number is taken; a server started beside this one (another test, a
+    root's, whose sockets share the abstract namespace) may take the same at the same
+    moment, and ours then ends ("server already running"): the next is tried."""
+    tried = []
+    for number in _free_displays():
+        if _try_xvfb(processes, user, size, number):
             name = f":{number}"
             return name, xdisplay.Display(name)
-    raise AssertionError(f"no Xvfb after 3 tries; {processes.started[-1].log_tail()}")
+        tried.append(number)
+        if len(tried) == 5:
+            raise AssertionError(f"no Xvfb on displays {tried}; {processes.started[-1].log_tail()}")
 
 
-def _try_xvfb(processes, user, size, attempt):
-    read, write = os.pipe()
-    try:
-        xvfb = processes.start(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
-             "-nolisten", "tcp"],
-            f"xvfb-{attempt}", user.environment(), user=user, pass_fds=(write,))
-    finally:
-        os.close(write)
-    with os.fdopen(read) as answer:
-        number = answer.readline().strip()
-    if not number:
-        return None
-    try:
-        waits.wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or not xvfb.alive(),
-                       20, "Xvfb's socket")
-        xdisplay.Display(f":{number}").close()
-    except (xerror.DisplayError, waits.WaitTimeout, OSError):
-        xvfb.stop()
-        return None
-    return number if xvfb.alive() else None
+def _try_xvfb(processes, user, size, number):
+    xvfb = processes.start(
+        ["Xvfb", f":{number}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
+        f"xvfb-{number}", user.environment(), user=user)
+    # The socket's path is ours once it is there: it was not before we started.
+    path = f"/tmp/.X11-unix/X{number}"
+    waits.wait_for(lambda: os.path.exists(path) or not xvfb.alive(), 30,
+                   f"Xvfb's socket {path}", seen=xvfb.log_tail)
+    if xvfb.alive():
+        return True
+    xvfb.stop()
+    return False
 
 
 class X11Desktop(Desktop):

@@ -24,6 +24,8 @@ Fixtures (session-wide unless said):
     board_tool      board.BoardTool
     known_clock     clock.frozen_clock, or a skip where libfaketime is missing
     pulseaudio      sound.PulseAudioServer, started (a skip where it is not installed)
+    launch          (per test) launch(scale, env=None, cwd=None) -> desktop.GameProcess:
+                    the game at a scale, in `game_folder` unless told; ended with the test
     player_folder   (per test) a folder under `work` for the test's own pictures
     game_folder     (per test) a working folder for the game, the desktop user's
 """
@@ -169,6 +171,21 @@ def pulseaudio(work, desktop_user):
         yield sound.PulseAudioServer(processes, desktop_user).start()
     finally:
         processes.stop_all()
+
+
+@pytest.fixture
+def launch(desktop, programs, game_folder):
+    """Starts the game at a scale; every game started is ended with the test."""
+    games = []
+
+    def start(scale, env=None, cwd=None):
+        desktop.set_scale(scale)
+        game = desktop.launch(programs["game"], env=env, cwd=cwd or game_folder)
+        games.append(game)
+        return game
+    yield start
+    for game in games:
+        game.stop()
 
 
 @pytest.fixture

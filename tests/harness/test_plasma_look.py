@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The game as a KDE Plasma user sees it: Plasma's platform theme, which brings Plasma's
-colours and the Breeze style, in a real X server with a window manager, beside Qt's own
-look, and in Breeze Dark. A game is posed to its end (the board of a fixed seed, every
+colours and the Breeze style, on a desktop with pictures (X11 with a window manager, sway,
+KWin nested in Xvfb), beside Qt's own look, and in Breeze Dark. A game is posed to its end (the board of a fixed seed, every
 figure clicked), then in each look:
 - the window keeps its designed size below the menu bar, and the board is the board tool's
   picture pixel for pixel: no theme reaches into it;
@@ -80,7 +80,8 @@ def poses(desktop, programs, desktop_user, work):
         if look in posed:
             return posed[look]
         config = desktop_user.make_folder(f"config-{look}")
-        env = {"XDG_CONFIG_HOME": config}
+        # Qt's own look even in a Plasma session (KWin), where Qt would pick Plasma's theme.
+        env = {"XDG_CONFIG_HOME": config, "QT_QPA_PLATFORMTHEME": "generic"}
         if look != "qt":
             env["QT_QPA_PLATFORMTHEME"] = "kde"
         if look == "breeze-dark":

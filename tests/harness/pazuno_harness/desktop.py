@@ -16,6 +16,7 @@ logs go to `folder` (the test's own, under PAZUNO_WORK); what its programs must 
                              the program as the desktop user, in the desktop's
                              environment plus `env` (a known clock, a sound server)
     .screenshot(box=None) -> PIL.Image in device pixels, or None where there are no pictures
+    .has_pictures()          whether screenshot() gives pictures here
     .pointer, .touch         input objects (click(x, y), move(x, y), key(name)), or None
     .close_window(game)      as a player closes a window (Alt+F4, or the close button)
     .window_geometry(game)   the game's window (x, y, width, height) in device pixels as
@@ -140,6 +141,9 @@ class Desktop:
 
     def screenshot(self, box=None):
         return None
+
+    def has_pictures(self):
+        return True
 
     def window_geometry(self, game):
         return None

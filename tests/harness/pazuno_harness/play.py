@@ -2,11 +2,14 @@
 """A player at a desktop: menus, clicks on the board, and what the window shows, read
 through the accessibility bus and, where pixels are the claim, from the screen.
 
-    Player(desktop, game, folder)
+    Player(desktop, game, folder, by="pointer")
+                                a player with the desktop's pointer, or its touchscreen
+                                (by="touch": every click a finger's tap)
       .window                   the game's window.Window
       .place(), .device_box(name), .centre(name)   where the window and its objects are
+      .press(x, y, button=1)    a click (or a tap) at a device pixel
       .choose(menu, entry)      opens a menu of the menu bar and chooses an entry, by their
-                                object names ("GAME1", "N2"), with the pointer
+                                object names ("GAME1", "N2"), with the player's input
       .click(click)             a board.Click, at its device pixel
       .device_point(x, y)       board pixel (x, y) in the screen's device pixels
       .board_box()              the board's box on the screen (device pixels)
@@ -35,7 +38,10 @@ corner; Qt maps them back to the same board pixel.
     expect_clock_counts(window) the elapsed time shows and moves on; returns a reading
     expect_won(player, counted) おめでとう！！！！！ and the final time whole, the clock
                                 stopped, GAME free again
-    whole_game(player, tool, seed)     all of it, on the board of a stopped clock
+    whole_game(player, tool, seed)     all of it, on the board of a stopped clock; by touch
+                                without the right-button click; where the desktop gives no
+                                pictures, the texts placed inside the window as the
+                                accessibility bus has them (expect_label_inside)
     expect_about_box(player, version)  the About box through the menu, closed with OK
     close_and_expect_exit(desktop, game)   closed as a player closes it: exit status 0
 """
@@ -57,9 +63,12 @@ def _device(v, scale):
 
 
 class Player:
-    def __init__(self, desktop, game, folder):
+    def __init__(self, desktop, game, folder, by="pointer"):
         self.desktop = desktop
         self.game = game
+        self.by = by
+        if getattr(desktop, by) is None:
+            raise ValueError(f"{desktop.name} has no {by}")
         self.scale = game.scale
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
@@ -118,15 +127,25 @@ class Player:
         left, top, right, bottom = self.device_box(name)
         return (left + right) // 2, (top + bottom) // 2
 
+    def press(self, x, y, button=1):
+        """A click at device pixel (x, y) with the player's input: the pointer's button, or
+        a finger's tap (which has no other button)."""
+        if self.by == "touch":
+            if button != 1:
+                raise ValueError("a finger has no right button")
+            self.desktop.touch.tap(x, y)
+        else:
+            self.desktop.pointer.click(x, y, button=button)
+
     def choose(self, menu, entry):
-        self.desktop.pointer.click(*self.centre(menu))
+        self.press(*self.centre(menu))
         waits.wait_for(lambda: self.window.showing(entry), 20, f"the menu {menu} to show {entry}",
                        seen=lambda: self.window.tree())
-        self.desktop.pointer.click(*self.centre(entry))
+        self.press(*self.centre(entry))
 
     def click(self, click):
         button = {"left": 1, "right": 3}[click.button]
-        self.desktop.pointer.click(*self.device_point(click.x, click.y), button=button)
+        self.press(*self.device_point(click.x, click.y), button=button)
 
     # --- what is seen -------------------------------------------------------------------------
     def save(self, picture, name):
@@ -204,6 +223,17 @@ def _edge(player, shot):
     return shot.width - 1 - _device(2, player.scale)
 
 
+def expect_label_inside(player, label, what):
+    """Where the desktop gives no pictures: the label as the accessibility bus places it
+    has a text and stands inside the window, with room to spare on its right."""
+    (_, _, width, _), (fx, _, _, _), ratio, _ = player.place()
+    x, _, w, _ = player.window.extents(label)
+    right = round((x - fx + w) * ratio)
+    assert w > 0, f"{what}: the label {label} is empty"
+    assert right <= width - _device(2, player.scale), (
+        f"{what}: the label {label} runs to x {right}, into the window's edge ({width} wide)")
+
+
 def expect_text_inside(player, shot, label, what):
     runs = pixels.ink_runs(shot, player.label_box(label))
     assert runs, f"{what}: no text to be seen (see {player.folder})"
@@ -257,8 +287,13 @@ def expect_clock_counts(window):
 
 def expect_won(player, counted):
     window = player.window
-    shot = expect_congratulation(player)
-    expect_text_inside(player, shot, "Label3", "the final time")
+    if player.desktop.has_pictures():
+        shot = expect_congratulation(player)
+        expect_text_inside(player, shot, "Label3", "the final time")
+    else:
+        player.expect_status(boards.CONGRATULATION)
+        expect_label_inside(player, "Label2", "おめでとう！！！！！")
+        expect_label_inside(player, "Label3", "the final time")
     ended = window.elapsed()
     assert ended is not None and ended >= counted, (
         f"the elapsed time went from {counted} s to {ended} s over the game")
@@ -286,10 +321,16 @@ def whole_game(player, tool, seed):
     whole, the status right after every click, the clock counting, then the end."""
     start_game(player)
     assert not player.window.menu_enabled("GAME1"), "GAME can be chosen during play"
-    shot = expect_board(player, tool, seed)
-    expect_text_inside(player, shot, "Label2", "the first number asked")
+    if player.desktop.has_pictures():
+        shot = expect_board(player, tool, seed)
+        expect_text_inside(player, shot, "Label2", "the first number asked")
+    else:
+        expect_label_inside(player, "Label2", "the first number asked")
     counted = expect_clock_counts(player.window)
-    play(player, tool.board(seed).play_with_mistakes())
+    clicks = tool.board(seed).play_with_mistakes()
+    if player.by == "touch":
+        clicks = [c for c in clicks if c.button == "left"]
+    play(player, clicks)
     expect_won(player, counted)
 
 
@@ -302,6 +343,6 @@ def expect_about_box(player, version):
                            seen=lambda: window.tree())
     assert "Pazuno" in texts, f"the About box names no game: {texts}"
     assert f"Version {version}" in texts, f"the About box gives no version {version}: {texts}"
-    player.desktop.pointer.click(*player.centre("Button1"))
+    player.press(*player.centre("Button1"))
     waits.wait_for(lambda: window.about_box() is None, 20, "OK to close the About box",
                    seen=lambda: window.tree())

@@ -11,7 +11,9 @@
                                     title bar's close button sends it
       .window_geometry(game)        the game's main window in the harness's device pixels
       .app_id(game)                 the window's app_id, which names its desktop entry
+      .output_name                  the first output's name
       .add_output(name, size, scale, x)   another output beside the first
+      .remove_output(name)          turned off again
       .move_to_output(game, name)   the game's window to that output, as a player drags it;
                                     returns the output's scale
       .ipc(type, payload="")        a message to sway's IPC socket, its JSON reply
@@ -62,6 +64,7 @@ class SwayError(AssertionError):
 class SwayDesktop(Desktop):
     name = "sway"
     scales = (1, 2)
+    output_name = OUTPUT
 
     def __init__(self, folder, user):
         super().__init__(folder, user)
@@ -157,8 +160,8 @@ class SwayDesktop(Desktop):
     def move_to_output(self, game, name):
         self.command(f"[pid={game.pid}] move container to output {name}, focus")
         scale = next(o["scale"] for o in self.outputs() if o["name"] == name)
-        self.unit = scale
-        return scale
+        self.unit = int(scale) if scale == int(scale) else scale
+        return self.unit
 
     # --- the game's window --------------------------------------------------------------------
     def _windows(self, pid):

@@ -74,6 +74,9 @@ def pytest_addoption(parser):
 def pytest_configure(config):
     config.addinivalue_line("markers", "sound: needs a sound server")
     config.addinivalue_line("markers", "window: runs the real window on a desktop")
+    # PyGObject 3.50's asyncio glue, met when a main context is iterated, warns of Python's
+    # own deprecations: not the tests' concern.
+    config.addinivalue_line("filterwarnings", "ignore::DeprecationWarning:gi.events")
     waits.TIMEOUT_SCALE = float(os.environ.get("PAZUNO_TIMEOUT_SCALE", "1"))
 
     def interrupt(signum, frame):

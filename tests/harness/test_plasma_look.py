@@ -80,10 +80,13 @@ def poses(desktop, programs, desktop_user, work):
         if look in posed:
             return posed[look]
         config = desktop_user.make_folder(f"config-{look}")
-        # Qt's own look even in a Plasma session (KWin), where Qt would pick Plasma's theme.
-        env = {"XDG_CONFIG_HOME": config, "QT_QPA_PLATFORMTHEME": "generic"}
+        env = {"XDG_CONFIG_HOME": config}
         if look != "qt":
             env["QT_QPA_PLATFORMTHEME"] = "kde"
+        else:
+            # Qt's own look even in a Plasma session (KWin), where Qt would take Plasma's
+            # theme: a desktop Qt knows nothing of.
+            env["XDG_CURRENT_DESKTOP"] = "X-Generic"
         if look == "breeze-dark":
             if not os.path.exists(BREEZE_DARK):
                 pytest.skip(f"no {BREEZE_DARK} (package breeze)")

@@ -109,13 +109,17 @@ def test_seed_found_on_screen_with_the_players_clock(desktop, launch, board_tool
     first = int(time.time())
     play.start_game(player)
     last = int(time.time())
-    shot = player.screenshot("start")
-    seen = shot.crop(player.to_shot(player.board_box()))
-    matches = [s for s in range(first, last + 1)
-               if pixels.differing_pixels(seen, board_tool.picture(s)) == 0]
-    assert len(matches) == 1, (
-        f"the board on the screen is {len(matches)} of the boards of seconds {first}..{last} "
-        f"(see {player_folder}/start.png)")
+
+    def found():
+        shot = player.screenshot("start")
+        seen = shot.crop(player.to_shot(player.board_box()))
+        found.matches = [s for s in range(first, last + 1)
+                         if pixels.differing_pixels(seen, board_tool.picture(s)) == 0]
+        return len(found.matches) == 1
+    # The screen may show the game's last frame a moment after the game has painted it.
+    waits.wait_for(found, 10, f"the board of one of the seconds {first}..{last} on the screen",
+                   seen=lambda: f"{len(found.matches)} of them (see {player_folder}/start.png)")
+    matches = found.matches
     counted = play.expect_clock_counts(player.window)
     play.play(player, board_tool.board(matches[0]).clicks_in_order())
     play.expect_won(player, counted)

@@ -4,7 +4,8 @@ nested in an X server (Xvfb) as a window of its own.
 
     KWinDesktop(folder, user)        `kwin_wayland --virtual`; see desktop.Desktop
     KWinNestedDesktop(folder, user)  `kwin_wayland --x11-display` inside Xvfb
-      .scales = (1, 2)               the output's scale (KWin is started afresh to change it)
+      .scales = (1, 2)               the output's scale (KWin is started afresh to change it);
+                                     nested on KWin 6, 1 alone
       .unit                          device pixels per logical pixel
       .version                       KWin's version, as (major, minor)
       .screenshot(box=None)          virtual: KWin's ScreenShot2 where it composites with
@@ -314,6 +315,10 @@ class KWinNestedDesktop(KWinDesktop):
     def _start_display(self):
         from . import x11
         env = super()._start_display()
+        if self.version[0] >= 6:
+            # KWin 6's X11 backend takes --scale for a window that many times larger, shown
+            # at scale 1: the scale 2 of an output is not to be had nested.
+            self.scales = (1,)
         width, height = SIZE[0] * max(self.scales), SIZE[1] * max(self.scales)
         self.x_display_name, self.x_display = x11.start_xvfb(
             self.processes, self.user, (width + 120, height + 100))

@@ -198,17 +198,27 @@ def play(player, clicks):
             raise waits.WaitTimeout(f"click {number} ({click.why}): {error}") from None
 
 
-def expect_board(player, tool, seed):
-    shot = player.screenshot(f"board-{seed}-at-{player.scale}")
-    seen = shot.crop(player.to_shot(player.board_box()))
+def expect_board(player, tool, seed, timeout=10):
+    """The board on the screen, once the screen shows the frame the game has painted (a
+    nested compositor shows it a moment after the game has drawn it), equals the board
+    tool's picture; returns the window's picture."""
     picture = tool.picture(seed, player.scale)
-    differ = pixels.differing_pixels(seen, picture)
-    if differ:
-        path = pixels.save_difference(seen, picture,
+
+    def equal():
+        equal.shot = player.screenshot(f"board-{seed}-at-{player.scale}")
+        equal.seen = equal.shot.crop(player.to_shot(player.board_box()))
+        equal.differ = pixels.differing_pixels(equal.seen, picture)
+        return equal.differ == 0
+    try:
+        waits.wait_for(equal, timeout, "the board on the screen")
+    except waits.WaitTimeout:
+        path = pixels.save_difference(equal.seen, picture,
                                       os.path.join(player.folder, f"board-{seed}-difference.png"))
         raise AssertionError(
-            f"{differ} pixels of the board on the screen differ from pazuno-board --seed {seed} "
-            f"--scale {player.scale} (the screen in {player.folder}, the difference in {path})")
+            f"{equal.differ} pixels of the board on the screen differ from pazuno-board --seed "
+            f"{seed} --scale {player.scale} for {timeout} s (the screen in {player.folder}, the "
+            f"difference in {path})") from None
+    shot = equal.shot
     board = tool.board(seed)
     for x, y in board.edge_points():
         dx, dy = player.device_point(x, y)

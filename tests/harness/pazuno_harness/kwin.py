@@ -125,9 +125,12 @@ class KWinDesktop(Desktop):
         return {"WAYLAND_DISPLAY": SOCKET, "XDG_SESSION_TYPE": "wayland"}
 
     def _start_manager(self):
-        self.session_bus.connection.register_object(
-            CALLBACK_PATH, Gio.DBusNodeInfo.new_for_xml(_CALLBACK_XML).interfaces[0],
-            self._on_report, None, None)
+        connection = self.session_bus.connection
+        # GLib 2.84 renamed it; PyGObject 3.50 warns of the old name.
+        register = getattr(connection, "register_object_with_closures2", None) \
+            or connection.register_object
+        register(CALLBACK_PATH, Gio.DBusNodeInfo.new_for_xml(_CALLBACK_XML).interfaces[0],
+                 self._on_report, None, None)
         self._start_kwin()
 
     def _backend_arguments(self):

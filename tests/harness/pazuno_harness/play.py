@@ -42,7 +42,8 @@ corner; Qt maps them back to the same board pixel.
                                 without the right-button click; where the desktop gives no
                                 pictures, the texts placed inside the window as the
                                 accessibility bus has them (expect_label_inside)
-    expect_about_box(player, version)  the About box through the menu, closed with OK
+    expect_about_box(player, version)  the About box through the menu, its texts read and,
+                                where there are pictures, seen drawn; closed with OK
     close_and_expect_exit(desktop, game)   closed as a player closes it: exit status 0
 """
 import math
@@ -344,6 +345,24 @@ def whole_game(player, tool, seed):
     expect_won(player, counted)
 
 
+def expect_about_box_drawn(player, timeout=10):
+    """The About box on the screen shows more than a blank: its picture holds more than two
+    colours (its icon, logo and texts) once the screen shows it."""
+    left, top, right, bottom = player.device_box("Form2")
+
+    def drawn():
+        drawn.shot = player.desktop.screenshot((left, top, right - left, bottom - top))
+        drawn.colours = len(drawn.shot.getcolors(drawn.shot.width * drawn.shot.height))
+        return drawn.colours > 2
+    drawn.colours = None
+    try:
+        waits.wait_for(drawn, timeout, "the About box drawn on the screen")
+    finally:
+        if getattr(drawn, "shot", None) is not None:
+            player.save(drawn.shot, "about")
+    return drawn.shot
+
+
 def expect_about_box(player, version):
     """ﾍﾙﾌﾟ > バージョン情報 opens the About box; it names the game and its version; its OK
     closes it."""
@@ -353,6 +372,8 @@ def expect_about_box(player, version):
                            seen=lambda: window.tree())
     assert "Pazuno" in texts, f"the About box names no game: {texts}"
     assert f"Version {version}" in texts, f"the About box gives no version {version}: {texts}"
+    if player.desktop.has_pictures():
+        expect_about_box_drawn(player)
     player.press(*player.centre("Button1"))
     waits.wait_for(lambda: window.about_box() is None, 20, "OK to close the About box",
                    seen=lambda: window.tree())

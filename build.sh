@@ -218,10 +218,11 @@ case "${1:-}" in
     took+=("without the window $((SECONDS - start)) s") start=$SECONDS
     # The whole program again under the address and undefined-behaviour sanitizers, with
     # leak detection (cmake/Sanitize.cmake: each program carries its options and the leak
-    # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
-    # build is left out here: a sanitized board takes several times longer.
+    # suppressions), the real program's tests in Python among them, and a sweep of boards
+    # under them. The 2000-board sweep of the main build is left out here: a sanitized board
+    # takes several times longer.
     build_strict build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
-    for dir in sanitize model tools paint ui; do
+    for dir in sanitize model tools paint ui harness; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
     took+=("sanitized $((SECONDS - start)) s")

@@ -89,16 +89,15 @@ _OUTCOMES = {"passed": 0, "failed": 0, "skipped": 0}
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
-    """A failed test on a desktop also tells which of the desktop's programs ended under it
-    (a compositor that died leaves only "the application no longer exists" behind)."""
+    """A failed test on a desktop also tells what of the desktop ended under it (a
+    compositor that died leaves only "the application no longer exists" behind)."""
     outcome = yield
     report = outcome.get_result()
     desktop = item.funcargs.get("desktop") if hasattr(item, "funcargs") else None
     if report.failed and desktop is not None:
-        ended = desktop.ended()
+        ended = desktop.health()
         if ended:
-            report.sections.append(("the desktop's programs that ended", ended))
-            report.longrepr = f"{report.longrepr}\n\nEnded under the test:\n{ended}"
+            report.longrepr = f"{report.longrepr}\n\nEnded under the test: {ended}"
 
 
 def pytest_runtest_logreport(report):

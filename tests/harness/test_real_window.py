@@ -26,7 +26,7 @@ import pytest
 import pazuno_harness
 
 pazuno_harness.skip_without_modules()
-from pazuno_harness import board as boards, pixels, play, waits  # noqa: E402
+from pazuno_harness import pixels, play, waits  # noqa: E402
 from pazuno_harness.play import Player  # noqa: E402
 
 pytestmark = pytest.mark.window
@@ -72,7 +72,7 @@ def expect_designed_width(player):
     if not play.label_face_installed():
         return
     width = player.place()[0][2]
-    assert width == play._device(DESIGNED_CLIENT_WIDTH, player.scale), (
+    assert width == play.device(DESIGNED_CLIENT_WIDTH, player.scale), (
         f"the window is {width} wide at scale {player.scale}, not the designed "
         f"{DESIGNED_CLIENT_WIDTH}, with IPAPGothic installed")
 

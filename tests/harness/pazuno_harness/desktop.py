@@ -26,7 +26,7 @@ logs go to `folder` (the test's own, under PAZUNO_WORK); what its programs must 
     .dialog_geometry(game, title)   the same of another window of the game; () where the
                              accessibility bus's places are the desktop's own
     .logs()                  the tails of its programs' logs, for a failure's report
-    .ended()                 which of its programs ended under a test, with their logs
+    .health()                what of it has ended ("" while all of it runs)
     .environment(**more)     the environment a client of the desktop gets
 
 Subclasses give `_start_display()` (returns the variables a client needs to reach the
@@ -86,8 +86,9 @@ class Desktop:
         self.display_env = {}
         self.session_bus = None
         self.accessibility = None
+        # The programs the desktop cannot do without; subclasses add theirs.
+        self.essential = []
         self._games = 0
-        self._launched = []
 
     # --- the face ---------------------------------------------------------------------------
     def start(self):
@@ -98,6 +99,7 @@ class Desktop:
             self.accessibility = buses.AccessibilityBus(self.processes, self.user,
                                                         self.session_bus, env)
             self.accessibility.use_here()
+            self.essential += [self.session_bus.process, self.accessibility.process]
             self._start_manager()
         except BaseException:
             self.stop()
@@ -126,25 +128,15 @@ class Desktop:
         process = self.processes.start(
             [self.user.program(program), *args], f"{name}-{self._games}", environment,
             cwd=cwd, user=self.user)
-        self._launched.append(process)
         return GameProcess(self, process, self.scale)
 
     def logs(self):
         return "\n".join(p.log_tail(10) for p in self.processes.started)
 
-    def ended(self):
-        """The desktop's own programs that have ended though nothing stopped them, and the
-        games that ended with a status other than 0, each with its status and its log's
-        tail; empty while all is well."""
-        lines = []
-        for process in self.processes.started:
-            if process.stopped or process.alive():
-                continue
-            if process in self._launched and process.exit_code == 0:
-                continue
-            lines.append(f"{process.name} (pid {process.pid}) ended with status "
-                         f"{process.exit_code}; {process.log_tail(10)}")
-        return "\n".join(lines)
+    def health(self):
+        """What of the desktop has ended, for a failure's report ("" while all of it runs)."""
+        return "; ".join(f"{p.name} ended with status {p.exit_code}"
+                         for p in self.essential if not p.alive())
 
     # --- for subclasses ---------------------------------------------------------------------
     def _start_display(self):

@@ -157,15 +157,18 @@ class KWinDesktop(Desktop):
         self._pictures = None
         client = wayland.InputClient(self, "PAZUNO_FAKE_INPUT", f"fake-input-at-{self.scale}")
         client.hold()
+        self.essential += [self.kwin, client.holder]
         self.input = client
         self.pointer = wayland.Pointer(self, client)
         self.touch = wayland.Touch(self, client)
 
     def _stop_kwin(self):
-        if self.input is not None and self.input.holder is not None:
-            self.input.holder.stop()
-        if self.kwin is not None:
-            self.kwin.stop()
+        """Ends KWin and its input device on purpose (to start it at another scale)."""
+        for process in (self.input.holder if self.input else None, self.kwin):
+            if process is not None:
+                process.stop()
+                if process in self.essential:
+                    self.essential.remove(process)
 
     def set_scale(self, scale):
         if scale == self.scale and self.kwin is not None and self.kwin.alive():
@@ -323,8 +326,9 @@ class KWinNestedDesktop(KWinDesktop):
             # at scale 1: the scale 2 of an output is not to be had nested.
             self.scales = (1,)
         width, height = SIZE[0] * max(self.scales), SIZE[1] * max(self.scales)
-        self.x_display_name, self.x_display = x11.start_xvfb(
+        self.x_display_name, self.x_display, xvfb = x11.start_xvfb(
             self.processes, self.user, (width + 120, height + 100))
+        self.essential.append(xvfb)
         return env
 
     def _kwin_environment(self):

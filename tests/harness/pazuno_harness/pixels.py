@@ -20,7 +20,7 @@
                                            WCAG defines it for text
     luminance(colour)                      0..255
 """
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 
 def differing_pixels(a, b):

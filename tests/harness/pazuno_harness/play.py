@@ -3,7 +3,9 @@
 through the accessibility bus and, where pixels are the claim, from the screen.
 
     Player(desktop, game, folder, by="pointer")
-                                a player with the desktop's pointer, or its touchscreen
+                                once the game's window is on the accessibility bus and
+                                the desktop's active window (pictures go to `folder`): a
+                                player with the desktop's pointer, or its touchscreen
                                 (by="touch": every click a finger's tap)
       .window                   the game's window.Window
       .place(), .device_box(name), .centre(name)   where the window and its objects are
@@ -34,6 +36,7 @@ corner; Qt maps them back to the same board pixel.
                                 おめでとう！！！！！
     expect_congratulation(player)      waits until おめでとう！！！！！ is seen whole
     label_face_installed()      whether the labels' own face is installed
+    device(v, scale)            a length in window pixels in device pixels
     start_game(player)          GAME > スタート, until play has begun
     expect_clock_counts(window) the elapsed time shows and moves on; returns a reading
     expect_won(player, counted) おめでとう！！！！！ and the final time whole, the clock
@@ -58,8 +61,8 @@ LABEL_ROW = 17      # a label's text row in window pixels
 EM = 16             # the labels' pixel size
 
 
-def _device(v, scale):
-    # Half a pixel rounds up, as the old tests and Qt's own rounding of positions do.
+def device(v, scale):
+    # Half a pixel rounds up, as Qt rounds positions.
     return int(math.floor(v * scale + 0.5))
 
 
@@ -78,7 +81,7 @@ class Player:
         # A player clicks a window shown and given the input; clicks before that may be
         # lost on the way (Qt 6.8's menu bar under openbox took none of them).
         waits.wait_for(self.window.active, 30, "the game's window to become the active one",
-                       seen=lambda: desktop.logs())
+                       seen=lambda: desktop.health() or desktop.logs())
 
     # --- the window's place ---------------------------------------------------------------
     def place(self):
@@ -112,12 +115,12 @@ class Player:
 
     def device_point(self, x, y):
         (gx, gy, _, _), _, _, bar = self.place()
-        return gx + _device(BOARD_LEFT + x, self.scale), gy + _device(bar + y, self.scale)
+        return gx + device(BOARD_LEFT + x, self.scale), gy + device(bar + y, self.scale)
 
     def board_box(self):
         left, top = self.device_point(0, 0)
-        return (left, top, left + _device(boards.BOARD_WIDTH, self.scale),
-                top + _device(boards.BOARD_HEIGHT, self.scale))
+        return (left, top, left + device(boards.BOARD_WIDTH, self.scale),
+                top + device(boards.BOARD_HEIGHT, self.scale))
 
     def window_box(self):
         (gx, gy, gw, gh), _, _, _ = self.place()
@@ -181,13 +184,18 @@ class Player:
             status = repr(self.window.status())
         except Exception as error:
             status = f"(unreadable: {error!r})"
-        shot = self.screenshot("status-timeout")
-        where = f", the window in {self.folder}/status-timeout.png" if shot is not None else ""
-        return f"the status reads {status}{where}"
+        try:
+            shot = self.screenshot("status-timeout")
+            where = f", the window in {self.folder}/status-timeout.png" if shot is not None else ""
+        except Exception as error:
+            where = f", no picture ({error!r})"
+        ended = self.desktop.health()
+        return f"the status reads {status}{where}" + (f"; {ended}" if ended else "")
 
     def expect_status(self, text, timeout=20):
+        # Polled often: a game waits on it after every click.
         waits.wait_for(lambda: self.window.status() == text, timeout,
-                       f"the status to read {text!r}", seen=self.status_seen)
+                       f"the status to read {text!r}", seen=self.status_seen, interval=0.01)
 
 
 def play(player, clicks):
@@ -231,7 +239,7 @@ def expect_board(player, tool, seed, timeout=10):
 
 
 def _edge(player, shot):
-    return shot.width - 1 - _device(2, player.scale)
+    return shot.width - 1 - device(2, player.scale)
 
 
 def expect_label_inside(player, label, what):
@@ -241,7 +249,7 @@ def expect_label_inside(player, label, what):
     x, _, w, _ = player.window.extents(label)
     right = round((x - fx + w) * ratio)
     assert w > 0, f"{what}: the label {label} is empty"
-    assert right <= width - _device(2, player.scale), (
+    assert right <= width - device(2, player.scale), (
         f"{what}: the label {label} runs to x {right}, into the window's edge ({width} wide)")
 
 
@@ -258,7 +266,7 @@ def congratulation_seen(player, shot):
     """None when the window's picture shows おめでとう！！！！！ whole in the status label's
     row; otherwise why not."""
     runs = pixels.ink_runs(shot, player.label_box("Label2"))
-    return pixels.congratulation_whole(runs, _edge(player, shot), _device(EM, player.scale),
+    return pixels.congratulation_whole(runs, _edge(player, shot), device(EM, player.scale),
                                        math.ceil(3 * player.scale))
 
 
@@ -321,8 +329,10 @@ def close_and_expect_exit(desktop, game):
     except waits.WaitTimeout:
         # A window gone with its process still there is a game that hangs on its way out.
         still = desktop.window_geometry(game) is not None
-        raise AssertionError("the game's window is still open after it was closed" if still
-                             else "the window closed but the game did not end") from None
+        ended = desktop.health()
+        raise AssertionError(("the game's window is still open after it was closed" if still
+                              else "the window closed but the game did not end")
+                             + (f"; {ended}" if ended else "")) from None
     assert status == 0, f"the game ended with exit status {status}; {game.process.log_tail()}"
 
 

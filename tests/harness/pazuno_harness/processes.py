@@ -79,11 +79,6 @@ class Process:
         return self.popen.poll() is None
 
     @property
-    def stopped(self):
-        """Whether the harness ended it (stop()), as against its ending on its own."""
-        return self._stopped
-
-    @property
     def exit_code(self):
         """None while it runs; otherwise its status (negative: the signal that ended it)."""
         return self.popen.poll()

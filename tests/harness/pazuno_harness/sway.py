@@ -101,6 +101,7 @@ class SwayDesktop(Desktop):
     def _start_manager(self):
         client = wayland.InputClient(self, "PAZUNO_VIRTUAL_POINTER", "virtual-pointer")
         client.hold()
+        self.essential += [self.sway, client.holder]
         self.pointer = wayland.Pointer(self, client, extent=self._extent)
 
     def _game_environment(self):

@@ -23,8 +23,10 @@ here for the menu bar's entry the popup hangs from, which the player clicks. Whe
 object has no id, it is found by what a reader sees of it instead: its role and text, and
 for the labels their place (the elapsed time above the status, right of the board).
 
-Nothing is cached: every read asks the game, so a wait polls the window as it is now.
-Reads raise `pyatspi`'s errors (GLib.Error) when the game does not answer.
+The objects, once found, are kept (a widget keeps its place on the bus while it lives,
+and the game's live as long as the window); what they say is never kept: every read asks
+the game, so a wait polls the window as it is now. Reads raise `pyatspi`'s errors
+(GLib.Error) when the game does not answer.
 """
 import re
 
@@ -97,6 +99,7 @@ class Window:
     def __init__(self, application, pid):
         self.application = application
         self.pid = pid
+        self._found = {}
 
     @classmethod
     def find(cls, pid, timeout=60):
@@ -111,6 +114,14 @@ class Window:
 
     # --- finding objects -------------------------------------------------------------------
     def _find(self, name):
+        if name not in self._found:
+            obj = self._search(name)
+            if obj is None:
+                return None
+            self._found[name] = obj
+        return self._found[name]
+
+    def _search(self, name):
         for obj, _ in _walk(self.application):
             if _named(obj, name):
                 # A menu's name is its popup's; the player meets it as the menu bar's entry

@@ -11,7 +11,7 @@
       .wm_class(window), .icon_sizes(window)   what the window tells the desktop
     XTestPointer(display)      .move(x, y), .click(x, y, button=1), .key("alt+F4"),
                                in the screen's device pixels
-    start_xvfb(processes, user, size) -> (display name, python-xlib Display)
+    start_xvfb(processes, user, size) -> (display name, python-xlib Display, its Process)
     missing_tools() -> why this desktop cannot run here, or None
 """
 import os
@@ -89,15 +89,17 @@ class XTestPointer:
 
 
 def start_xvfb(processes, user, size):
-    """An Xvfb of `size` as the user; returns its display's name and a connection to it.
+    """An Xvfb of `size` as the user; returns its display's name, a connection to it and
+    the server's process.
     A free display number is taken; a server started beside this one (another test, a
     root's, whose sockets share the abstract namespace) may take the same at the same
     moment, and ours then ends ("server already running"): the next is tried."""
     tried = []
     for number in _free_displays():
-        if _try_xvfb(processes, user, size, number):
+        xvfb = _try_xvfb(processes, user, size, number)
+        if xvfb is not None:
             name = f":{number}"
-            return name, xdisplay.Display(name)
+            return name, xdisplay.Display(name), xvfb
         tried.append(number)
         if len(tried) == 5:
             raise AssertionError(f"no Xvfb on displays {tried}; {processes.started[-1].log_tail()}")
@@ -112,9 +114,9 @@ def _try_xvfb(processes, user, size, number):
     waits.wait_for(lambda: os.path.exists(path) or not xvfb.alive(), 30,
                    f"Xvfb's socket {path}", seen=xvfb.log_tail)
     if xvfb.alive():
-        return True
+        return xvfb
     xvfb.stop()
-    return False
+    return None
 
 
 class X11Desktop(Desktop):
@@ -129,13 +131,15 @@ class X11Desktop(Desktop):
 
     # --- starting ---------------------------------------------------------------------------
     def _start_display(self):
-        name, self.display = start_xvfb(self.processes, self.user, self.size)
+        name, self.display, xvfb = start_xvfb(self.processes, self.user, self.size)
+        self.essential.append(xvfb)
         self.pointer = XTestPointer(self.display)
         return {"DISPLAY": name, "XDG_SESSION_TYPE": "x11"}
 
     def _start_manager(self):
         self.openbox = self.processes.start(["openbox"], "openbox", self.environment(),
                                             user=self.user)
+        self.essential.append(self.openbox)
         # Openbox manages the screen once it has published the current desktop; a busy
         # machine may take seconds.
         waits.wait_for(self._managed, 60, "openbox to manage the screen",
@@ -214,14 +218,17 @@ class X11Desktop(Desktop):
     # --- as a player ------------------------------------------------------------------------
     def activate(self, window):
         """Asks openbox to make `window` the active one, as a pager does, and waits for it."""
+        self.openbox.expect_alive()
         message = xevent.ClientMessage(
             window=window, client_type=self._atom("_NET_ACTIVE_WINDOW"),
             data=(32, [2, X.CurrentTime, 0, 0, 0]))
         root = self.display.screen().root
         root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.display.sync()
-        waits.wait_for(lambda: self.active_window() == window.id, 20,
-                       "openbox to make the game's window active",
+        def active():
+            self.openbox.expect_alive()
+            return self.active_window() == window.id
+        waits.wait_for(active, 20, "openbox to make the game's window active",
                        seen=lambda: f"active window {self.active_window()}, game's {window.id}")
 
     def close_window(self, game):

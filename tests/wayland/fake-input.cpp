@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     if (!globals.input) {
         std::fprintf(stderr, "%s: the compositor offers no fake input (version %u)\n", kProgram,
                      kAbsoluteMotion);
+        wl_display_disconnect(display);
         return 1;
     }
     // KWin hands its input over only to a client that has asked for it.
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     const int status =
         hold ? Hold(display, kProgram) : RunActions(display, device, actions, kProgram);
     wl_display_roundtrip(display);
+    org_kde_kwin_fake_input_destroy(globals.input);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }

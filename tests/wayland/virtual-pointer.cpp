@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     if (!globals.manager) {
         std::fprintf(stderr, "%s: the compositor offers no virtual pointers\n", kProgram);
+        wl_display_disconnect(display);
         return 1;
     }
     int status = 0;
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
     }
     // The device's end reaches the compositor before the connection closes.
     wl_display_roundtrip(display);
+    zwlr_virtual_pointer_manager_v1_destroy(globals.manager);
+    if (globals.seat) wl_seat_destroy(globals.seat);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }

@@ -27,8 +27,8 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkgconf qt6-base-dev
 # and mandoc to check the manual pages, sox to remake and measure the sounds, and private
 # sound servers with their recorder to hear them: PulseAudio, and PipeWire with its
 # session manager and PulseAudio server under a D-Bus session of their own; a Wayland
-# compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
-# and the Wayland client library with its protocol compiler for the test's virtual pointer.
+# compositor with its screenshot tool, Qt's Wayland platform, and the Wayland client
+# library with its protocol compiler for the tests' input clients.
 # The tests of the real program in Python: pytest, the accessibility bus and its Python
 # reader, the X protocol and pictures in Python, Gio's D-Bus, and libfaketime for a known
 # board.
@@ -37,10 +37,10 @@ PACKAGES_TEST=(python3-pytest python3-pyatspi at-spi2-core python3-xlib python3-
   xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
-  pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
-# KDE Plasma's compositor for the KWin game test, headless: KWin on Wayland with its Breeze
-# window frame, the fake-input protocol's description for the test's pointer, and the
-# accessibility bus a screen reader reads the window through.
+  pipewire-bin wireplumber dbus-daemon sway grim qt6-wayland libwayland-dev libwayland-bin)
+# KDE Plasma's compositor for the KWin game tests, headless: KWin on Wayland with its
+# Breeze window frame, the fake-input protocol's description for the tests' pointer and
+# touchscreen, and the accessibility bus a screen reader reads the window through.
 PACKAGES_KDE=(kwin-wayland kwin-style-breeze plasma-wayland-protocols at-spi2-core)
 # GNOME Shell for the GNOME game test, headless: the shell (it brings mutter, whose
 # remote-desktop interface the test's pointer uses), and the settings portal a GNOME

@@ -24,6 +24,8 @@ Fixtures (session-wide unless said):
     board_tool      board.BoardTool
     known_clock     clock.frozen_clock, or a skip where libfaketime is missing
     pulseaudio      sound.PulseAudioServer, started (a skip where it is not installed)
+    launch          (per test) launch(scale, env=None, cwd=None) -> desktop.GameProcess:
+                    the game at a scale, in `game_folder` unless told; ended with the test
     player_folder   (per test) a folder under `work` for the test's own pictures
     game_folder     (per test) a working folder for the game, the desktop user's
 """
@@ -42,14 +44,16 @@ from pazuno_harness.processes import Processes
 # needs a desktop skips, naming the package.
 MISSING_MODULE = pazuno_harness.missing_module()
 if MISSING_MODULE is None:
-    from pazuno_harness import x11
+    from pazuno_harness import kwin, sway, x11
+    # name -> (class, function giving the reason it cannot run here, or None)
+    DESKTOPS = {
+        "x11": (x11.X11Desktop, x11.missing_tools),
+        "sway": (sway.SwayDesktop, sway.missing_tools),
+        "kwin": (kwin.KWinDesktop, kwin.missing_tools),
+        "kwin-nested": (kwin.KWinNestedDesktop, kwin.missing_nested_tools),
+    }
 else:
-    x11 = None
-
-# name -> (class, function giving the reason it cannot run here, or None)
-DESKTOPS = {
-    "x11": (x11.X11Desktop, x11.missing_tools) if x11 else None,
-}
+    DESKTOPS = {}
 
 PROGRAMS = {
     "game": "PAZUNO_GAME",
@@ -70,6 +74,9 @@ def pytest_addoption(parser):
 def pytest_configure(config):
     config.addinivalue_line("markers", "sound: needs a sound server")
     config.addinivalue_line("markers", "window: runs the real window on a desktop")
+    # PyGObject 3.50's asyncio glue, met when a main context is iterated, warns of Python's
+    # own deprecations: not the tests' concern.
+    config.addinivalue_line("filterwarnings", "ignore::DeprecationWarning:gi.events")
     waits.TIMEOUT_SCALE = float(os.environ.get("PAZUNO_TIMEOUT_SCALE", "1"))
 
     def interrupt(signum, frame):
@@ -78,6 +85,19 @@ def pytest_configure(config):
 
 
 _OUTCOMES = {"passed": 0, "failed": 0, "skipped": 0}
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """A failed test on a desktop also tells what of the desktop ended under it (a
+    compositor that died leaves only "the application no longer exists" behind)."""
+    outcome = yield
+    report = outcome.get_result()
+    desktop = item.funcargs.get("desktop") if hasattr(item, "funcargs") else None
+    if report.failed and desktop is not None:
+        ended = desktop.health()
+        if ended:
+            report.longrepr = f"{report.longrepr}\n\nEnded under the test: {ended}"
 
 
 def pytest_runtest_logreport(report):
@@ -167,6 +187,21 @@ def pulseaudio(work, desktop_user):
         yield sound.PulseAudioServer(processes, desktop_user).start()
     finally:
         processes.stop_all()
+
+
+@pytest.fixture
+def launch(desktop, programs, game_folder):
+    """Starts the game at a scale; every game started is ended with the test."""
+    games = []
+
+    def start(scale, env=None, cwd=None):
+        desktop.set_scale(scale)
+        game = desktop.launch(programs["game"], env=env, cwd=cwd or game_folder)
+        games.append(game)
+        return game
+    yield start
+    for game in games:
+        game.stop()
 
 
 @pytest.fixture

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The game as a KDE Plasma user sees it: Plasma's platform theme, which brings Plasma's
-colours and the Breeze style, in a real X server with a window manager, beside Qt's own
-look, and in Breeze Dark. A game is posed to its end (the board of a fixed seed, every
+colours and the Breeze style, on a desktop with pictures (X11 with a window manager, sway,
+KWin nested in Xvfb), beside Qt's own look, and in Breeze Dark. A game is posed to its end (the board of a fixed seed, every
 figure clicked), then in each look:
 - the window keeps its designed size below the menu bar, and the board is the board tool's
   picture pixel for pixel: no theme reaches into it;
@@ -83,6 +83,10 @@ def poses(desktop, programs, desktop_user, work):
         env = {"XDG_CONFIG_HOME": config}
         if look != "qt":
             env["QT_QPA_PLATFORMTHEME"] = "kde"
+        else:
+            # Qt's own look even in a Plasma session (KWin), where Qt would take Plasma's
+            # theme: a desktop Qt knows nothing of.
+            env["XDG_CURRENT_DESKTOP"] = "X-Generic"
         if look == "breeze-dark":
             if not os.path.exists(BREEZE_DARK):
                 pytest.skip(f"no {BREEZE_DARK} (package breeze)")

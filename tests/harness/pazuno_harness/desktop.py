@@ -16,11 +16,15 @@ logs go to `folder` (the test's own, under PAZUNO_WORK); what its programs must 
                              the program as the desktop user, in the desktop's
                              environment plus `env` (a known clock, a sound server)
     .screenshot(box=None) -> PIL.Image in device pixels, or None where there are no pictures
+    .has_pictures()          whether screenshot() gives pictures here
     .pointer, .touch         input objects (click(x, y), move(x, y), key(name)), or None
     .close_window(game)      as a player closes a window (Alt+F4, or the close button)
     .window_geometry(game)   the game's window (x, y, width, height) in device pixels as
                              the desktop has it, without its frame; None where the
                              desktop tells nothing (the accessibility bus's word is used)
+    .settled_geometry(game)  the same once the window stays where it is
+    .dialog_geometry(game, title)   the same of another window of the game; () where the
+                             accessibility bus's places are the desktop's own
     .logs()                  the tails of its programs' logs, for a failure's report
     .health()                what of it has ended ("" while all of it runs)
     .environment(**more)     the environment a client of the desktop gets
@@ -34,7 +38,7 @@ display, e.g. {"DISPLAY": ":3"}), `_start_manager()`, and the pictures and input
 """
 import os
 
-from . import buses
+from . import buses, waits
 from .processes import Processes
 from .window import Window
 
@@ -68,6 +72,8 @@ class Desktop:
     scales = (1,)
     pointer = None
     touch = None
+    # Whether window_geometry tells the window's place once the window is there.
+    _tells_geometry = True
 
     def __init__(self, folder, user):
         self.folder = folder
@@ -145,8 +151,33 @@ class Desktop:
     def screenshot(self, box=None):
         return None
 
+    def has_pictures(self):
+        return True
+
     def window_geometry(self, game):
         return None
+
+    def dialog_geometry(self, game, title):
+        """Where the desktop has another window of the game (the About box 情報), like
+        window_geometry; () where the accessibility bus's places are the desktop's own, None
+        while the desktop has no such window."""
+        return ()
+
+    def settled_geometry(self, game, timeout=60):
+        """window_geometry once the desktop has placed the window where it stays: the same
+        in two reads in a row (a compositor may place a new window more than once). None
+        where the desktop tells nothing."""
+        if self.window_geometry(game) is None and not self._tells_geometry:
+            return None
+        last = [None]
+
+        def settled():
+            game.expect_running()
+            now = self.window_geometry(game)
+            before, last[0] = last[0], now
+            return now if now is not None and now == before else None
+        return waits.wait_for(settled, timeout, "the game's window to settle",
+                              seen=lambda: f"its place {last[0]}; {self.logs()}", interval=0.2)
 
     def close_window(self, game):
         raise NotImplementedError

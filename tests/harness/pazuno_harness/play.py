@@ -2,12 +2,16 @@
 """A player at a desktop: menus, clicks on the board, and what the window shows, read
 through the accessibility bus and, where pixels are the claim, from the screen.
 
-    Player(desktop, game, folder)   once the game's window is on the accessibility bus and
-                                the desktop's active window (pictures go to `folder`)
+    Player(desktop, game, folder, by="pointer")
+                                once the game's window is on the accessibility bus and
+                                the desktop's active window (pictures go to `folder`): a
+                                player with the desktop's pointer, or its touchscreen
+                                (by="touch": every click a finger's tap)
       .window                   the game's window.Window
       .place(), .device_box(name), .centre(name)   where the window and its objects are
+      .press(x, y, button=1)    a click (or a tap) at a device pixel
       .choose(menu, entry)      opens a menu of the menu bar and chooses an entry, by their
-                                object names ("GAME1", "N2"), with the pointer
+                                object names ("GAME1", "N2"), with the player's input
       .click(click)             a board.Click, at its device pixel
       .device_point(x, y)       board pixel (x, y) in the screen's device pixels
       .board_box()              the board's box on the screen (device pixels)
@@ -37,8 +41,12 @@ corner; Qt maps them back to the same board pixel.
     expect_clock_counts(window) the elapsed time shows and moves on; returns a reading
     expect_won(player, counted) おめでとう！！！！！ and the final time whole, the clock
                                 stopped, GAME free again
-    whole_game(player, tool, seed)     all of it, on the board of a stopped clock
-    expect_about_box(player, version)  the About box through the menu, closed with OK
+    whole_game(player, tool, seed)     all of it, on the board of a stopped clock; by touch
+                                without the right-button click; where the desktop gives no
+                                pictures, the texts placed inside the window as the
+                                accessibility bus has them (expect_label_inside)
+    expect_about_box(player, version)  the About box through the menu, its texts read and,
+                                where there are pictures, seen drawn; closed with OK
     close_and_expect_exit(desktop, game)   closed as a player closes it: exit status 0
 """
 import math
@@ -59,9 +67,12 @@ def device(v, scale):
 
 
 class Player:
-    def __init__(self, desktop, game, folder):
+    def __init__(self, desktop, game, folder, by="pointer"):
         self.desktop = desktop
         self.game = game
+        self.by = by
+        if getattr(desktop, by) is None:
+            raise ValueError(f"{desktop.name} has no {by}")
         self.scale = game.scale
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
@@ -82,15 +93,22 @@ class Player:
         if self._place is None:
             frame = self.window.frame_extents()
             board = self.window.board_extents()
-            geometry = self.desktop.window_geometry(self.game) or frame
+            geometry = self.desktop.settled_geometry(self.game) or frame
             ratio = geometry[2] / frame[2]
             bar = round((board[1] - frame[1]) * ratio / self.scale)
             self._place = (geometry, frame, ratio, bar)
         return self._place
 
     def device_box(self, name):
-        """A named object's box (left, top, right, bottom) in device pixels."""
+        """A named object's box (left, top, right, bottom) in device pixels. An object of
+        another window than the main one (the About box) is placed from that window's own
+        place where the desktop gives it (on Wayland a window knows only its own pixels)."""
         (gx, gy, _, _), (fx, fy, _, _), ratio, _ = self.place()
+        title, (tx, ty, _, _) = self.window.toplevel(name)
+        if title != "Pazuno" and self.desktop.dialog_geometry(self.game, title) != ():
+            place = waits.wait_for(lambda: self.desktop.dialog_geometry(self.game, title), 20,
+                                   f"the desktop to place the window {title}")
+            gx, gy, fx, fy = place[0], place[1], tx, ty
         x, y, w, h = self.window.extents(name)
         left, top = gx + round((x - fx) * ratio), gy + round((y - fy) * ratio)
         return left, top, left + round(w * ratio), top + round(h * ratio)
@@ -113,15 +131,25 @@ class Player:
         left, top, right, bottom = self.device_box(name)
         return (left + right) // 2, (top + bottom) // 2
 
+    def press(self, x, y, button=1):
+        """A click at device pixel (x, y) with the player's input: the pointer's button, or
+        a finger's tap (which has no other button)."""
+        if self.by == "touch":
+            if button != 1:
+                raise ValueError("a finger has no right button")
+            self.desktop.touch.tap(x, y)
+        else:
+            self.desktop.pointer.click(x, y, button=button)
+
     def choose(self, menu, entry):
-        self.desktop.pointer.click(*self.centre(menu))
+        self.press(*self.centre(menu))
         waits.wait_for(lambda: self.window.showing(entry), 20, f"the menu {menu} to show {entry}",
                        seen=lambda: self.window.tree())
-        self.desktop.pointer.click(*self.centre(entry))
+        self.press(*self.centre(entry))
 
     def click(self, click):
         button = {"left": 1, "right": 3}[click.button]
-        self.desktop.pointer.click(*self.device_point(click.x, click.y), button=button)
+        self.press(*self.device_point(click.x, click.y), button=button)
 
     # --- what is seen -------------------------------------------------------------------------
     def save(self, picture, name):
@@ -179,17 +207,27 @@ def play(player, clicks):
             raise waits.WaitTimeout(f"click {number} ({click.why}): {error}") from None
 
 
-def expect_board(player, tool, seed):
-    shot = player.screenshot(f"board-{seed}-at-{player.scale}")
-    seen = shot.crop(player.to_shot(player.board_box()))
+def expect_board(player, tool, seed, timeout=10):
+    """The board on the screen, once the screen shows the frame the game has painted (a
+    nested compositor shows it a moment after the game has drawn it), equals the board
+    tool's picture; returns the window's picture."""
     picture = tool.picture(seed, player.scale)
-    differ = pixels.differing_pixels(seen, picture)
-    if differ:
-        path = pixels.save_difference(seen, picture,
+
+    def equal():
+        equal.shot = player.screenshot(f"board-{seed}-at-{player.scale}")
+        equal.seen = equal.shot.crop(player.to_shot(player.board_box()))
+        equal.differ = pixels.differing_pixels(equal.seen, picture)
+        return equal.differ == 0
+    try:
+        waits.wait_for(equal, timeout, "the board on the screen")
+    except waits.WaitTimeout:
+        path = pixels.save_difference(equal.seen, picture,
                                       os.path.join(player.folder, f"board-{seed}-difference.png"))
         raise AssertionError(
-            f"{differ} pixels of the board on the screen differ from pazuno-board --seed {seed} "
-            f"--scale {player.scale} (the screen in {player.folder}, the difference in {path})")
+            f"{equal.differ} pixels of the board on the screen differ from pazuno-board --seed "
+            f"{seed} --scale {player.scale} for {timeout} s (the screen in {player.folder}, the "
+            f"difference in {path})") from None
+    shot = equal.shot
     board = tool.board(seed)
     for x, y in board.edge_points():
         dx, dy = player.device_point(x, y)
@@ -202,6 +240,17 @@ def expect_board(player, tool, seed):
 
 def _edge(player, shot):
     return shot.width - 1 - device(2, player.scale)
+
+
+def expect_label_inside(player, label, what):
+    """Where the desktop gives no pictures: the label as the accessibility bus places it
+    has a text and stands inside the window, with room to spare on its right."""
+    (_, _, width, _), (fx, _, _, _), ratio, _ = player.place()
+    x, _, w, _ = player.window.extents(label)
+    right = round((x - fx + w) * ratio)
+    assert w > 0, f"{what}: the label {label} is empty"
+    assert right <= width - device(2, player.scale), (
+        f"{what}: the label {label} runs to x {right}, into the window's edge ({width} wide)")
 
 
 def expect_text_inside(player, shot, label, what):
@@ -257,8 +306,13 @@ def expect_clock_counts(window):
 
 def expect_won(player, counted):
     window = player.window
-    shot = expect_congratulation(player)
-    expect_text_inside(player, shot, "Label3", "the final time")
+    if player.desktop.has_pictures():
+        shot = expect_congratulation(player)
+        expect_text_inside(player, shot, "Label3", "the final time")
+    else:
+        player.expect_status(boards.CONGRATULATION)
+        expect_label_inside(player, "Label2", "おめでとう！！！！！")
+        expect_label_inside(player, "Label3", "the final time")
     ended = window.elapsed()
     assert ended is not None and ended >= counted, (
         f"the elapsed time went from {counted} s to {ended} s over the game")
@@ -288,11 +342,35 @@ def whole_game(player, tool, seed):
     whole, the status right after every click, the clock counting, then the end."""
     start_game(player)
     assert not player.window.menu_enabled("GAME1"), "GAME can be chosen during play"
-    shot = expect_board(player, tool, seed)
-    expect_text_inside(player, shot, "Label2", "the first number asked")
+    if player.desktop.has_pictures():
+        shot = expect_board(player, tool, seed)
+        expect_text_inside(player, shot, "Label2", "the first number asked")
+    else:
+        expect_label_inside(player, "Label2", "the first number asked")
     counted = expect_clock_counts(player.window)
-    play(player, tool.board(seed).play_with_mistakes())
+    clicks = tool.board(seed).play_with_mistakes()
+    if player.by == "touch":
+        clicks = [c for c in clicks if c.button == "left"]
+    play(player, clicks)
     expect_won(player, counted)
+
+
+def expect_about_box_drawn(player, timeout=10):
+    """The About box on the screen shows more than a blank: its picture holds more than two
+    colours (its icon, logo and texts) once the screen shows it."""
+    left, top, right, bottom = player.device_box("Form2")
+
+    def drawn():
+        drawn.shot = player.desktop.screenshot((left, top, right - left, bottom - top))
+        drawn.colours = len(drawn.shot.getcolors(drawn.shot.width * drawn.shot.height))
+        return drawn.colours > 2
+    drawn.colours = None
+    try:
+        waits.wait_for(drawn, timeout, "the About box drawn on the screen")
+    finally:
+        if getattr(drawn, "shot", None) is not None:
+            player.save(drawn.shot, "about")
+    return drawn.shot
 
 
 def expect_about_box(player, version):
@@ -304,6 +382,8 @@ def expect_about_box(player, version):
                            seen=lambda: window.tree())
     assert "Pazuno" in texts, f"the About box names no game: {texts}"
     assert f"Version {version}" in texts, f"the About box gives no version {version}: {texts}"
-    player.desktop.pointer.click(*player.centre("Button1"))
+    if player.desktop.has_pictures():
+        expect_about_box_drawn(player)
+    player.press(*player.centre("Button1"))
     waits.wait_for(lambda: window.about_box() is None, 20, "OK to close the About box",
                    seen=lambda: window.tree())

@@ -39,19 +39,21 @@ class ProcessGroupError(AssertionError):
     """A program that ended while the test needed it."""
 
 
-def run(argv, env=None, user=None, timeout=60, input=None, check=True, cwd=None):
-    """Runs `argv` to its end; returns the CompletedProcess (stdout and stderr as text).
-    With check, any exit status but 0 raises CommandFailed with the command's stderr."""
+def run(argv, env=None, user=None, timeout=60, input=None, check=True, cwd=None, text=True):
+    """Runs `argv` to its end; returns the CompletedProcess (stdout and stderr as text, or
+    as bytes with text=False: a picture on stdout). With check, any exit status but 0
+    raises CommandFailed with the command's stderr."""
     try:
         done = subprocess.run(
             [str(a) for a in argv], env=env, cwd=cwd, input=input, capture_output=True,
-            text=True, timeout=timeout * waits.TIMEOUT_SCALE, **_user_arguments(user))
+            text=text, timeout=timeout * waits.TIMEOUT_SCALE, **_user_arguments(user))
     except subprocess.TimeoutExpired as error:
         raise CommandFailed(f"{argv[0]} did not end in {timeout} s: {' '.join(map(str, argv))}; "
                             f"stderr: {error.stderr!r}") from None
     if check and done.returncode != 0:
+        stderr = done.stderr if text else done.stderr.decode(errors="replace")
         raise CommandFailed(f"{' '.join(map(str, argv))} exited with status {done.returncode}; "
-                            f"stderr: {done.stderr.strip()}")
+                            f"stderr: {stderr.strip()}")
     return done
 
 

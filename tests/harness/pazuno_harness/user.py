@@ -21,6 +21,7 @@ process itself, as root, writes the logs and pictures under PAZUNO_WORK.
                      a desktop's configuration)
     .writable(path)  gives a file or folder to the user
 """
+import fcntl
 import os
 import pwd
 import shutil
@@ -65,13 +66,16 @@ class DesktopUser:
     def make(cls):
         if os.geteuid() != 0:
             return cls(pwd.getpwuid(os.geteuid()), switches=False)
-        try:
-            entry = pwd.getpwnam(PLAYER)
-        except KeyError:
-            useradd = shutil.which("useradd") or "/usr/sbin/useradd"
-            run([useradd, "--system", "--user-group", "--no-create-home", "--home-dir",
-                 "/nonexistent", "--shell", "/usr/sbin/nologin", PLAYER])
-            entry = pwd.getpwnam(PLAYER)
+        # Tests started together (ctest -j) all look for the user at once: one makes it.
+        with open(os.path.join(tempfile.gettempdir(), f"{PLAYER}.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            try:
+                entry = pwd.getpwnam(PLAYER)
+            except KeyError:
+                useradd = shutil.which("useradd") or "/usr/sbin/useradd"
+                run([useradd, "--system", "--user-group", "--no-create-home", "--home-dir",
+                     "/nonexistent", "--shell", "/usr/sbin/nologin", PLAYER])
+                entry = pwd.getpwnam(PLAYER)
         return cls(entry, switches=True)
 
     def environment(self, **more):

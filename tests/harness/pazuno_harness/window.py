@@ -10,6 +10,7 @@ through pyatspi), by the Qt object names the game gives its widgets.
       .frame_extents()    Form1's, the window without the desktop's frame
       .active()           whether it is the active window (the one taking input)
       .extents(name)      any named object's
+      .toplevel(name)     (title, extents) of the window or dialog holding it
       .menu_enabled(name) whether the menu entry (GAME1, N1, N2, About1, ...) may be chosen
       .showing(name)      whether it is on the screen (a popup menu's entries, the About box)
       .about_box()        the About box's texts (a list), or None while it is not shown
@@ -184,6 +185,18 @@ class Window:
 
     def frame_extents(self):
         return self.extents("Form1")
+
+    def toplevel(self, name):
+        """The title and extents of the window (the main frame or a dialog) holding the
+        named object; on Wayland each window's objects are placed in its own pixels."""
+        obj = self.object(name)
+        for _ in range(20):
+            if obj is None:
+                break
+            if obj.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG):
+                return obj.name, _extents(obj)
+            obj = obj.parent
+        raise LookupError(f"{name} is in no window; the tree:\n{self.tree()}")
 
     def active(self):
         """Whether the window is the desktop's active one, which takes the input."""

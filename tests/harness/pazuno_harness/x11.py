@@ -11,6 +11,7 @@
       .wm_class(window), .icon_sizes(window)   what the window tells the desktop
     XTestPointer(display)      .move(x, y), .click(x, y, button=1), .key("alt+F4"),
                                in the screen's device pixels
+    start_xvfb(processes, user, size) -> (display name, python-xlib Display, its Process)
     missing_tools() -> why this desktop cannot run here, or None
 """
 import os
@@ -87,6 +88,37 @@ class XTestPointer:
         self.display.sync()
 
 
+def start_xvfb(processes, user, size):
+    """An Xvfb of `size` as the user; returns its display's name, a connection to it and
+    the server's process.
+    A free display number is taken; a server started beside this one (another test, a
+    root's, whose sockets share the abstract namespace) may take the same at the same
+    moment, and ours then ends ("server already running"): the next is tried."""
+    tried = []
+    for number in _free_displays():
+        xvfb = _try_xvfb(processes, user, size, number)
+        if xvfb is not None:
+            name = f":{number}"
+            return name, xdisplay.Display(name), xvfb
+        tried.append(number)
+        if len(tried) == 5:
+            raise AssertionError(f"no Xvfb on displays {tried}; {processes.started[-1].log_tail()}")
+
+
+def _try_xvfb(processes, user, size, number):
+    xvfb = processes.start(
+        ["Xvfb", f":{number}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
+        f"xvfb-{number}", user.environment(), user=user)
+    # The socket's path is ours once it is there: it was not before we started.
+    path = f"/tmp/.X11-unix/X{number}"
+    waits.wait_for(lambda: os.path.exists(path) or not xvfb.alive(), 30,
+                   f"Xvfb's socket {path}", seen=xvfb.log_tail)
+    if xvfb.alive():
+        return xvfb
+    xvfb.stop()
+    return None
+
+
 class X11Desktop(Desktop):
     name = "x11"
     scales = (1, 1.5, 2)
@@ -99,36 +131,10 @@ class X11Desktop(Desktop):
 
     # --- starting ---------------------------------------------------------------------------
     def _start_display(self):
-        # A free display number is taken; a server started beside this one (another test,
-        # a root's, whose sockets share the abstract namespace) may take the same at the
-        # same moment, and ours then ends ("server already running"): the next is tried.
-        tried = []
-        for number in _free_displays():
-            if self._try_xvfb(number):
-                break
-            tried.append(number)
-            if len(tried) == 5:
-                raise AssertionError(f"no Xvfb on displays {tried}; "
-                                     f"{self.processes.started[-1].log_tail()}")
-        name = f":{number}"
-        self.display = xdisplay.Display(name)
+        name, self.display, xvfb = start_xvfb(self.processes, self.user, self.size)
+        self.essential.append(xvfb)
         self.pointer = XTestPointer(self.display)
         return {"DISPLAY": name, "XDG_SESSION_TYPE": "x11"}
-
-    def _try_xvfb(self, number):
-        xvfb = self.processes.start(
-            ["Xvfb", f":{number}", "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-             "-nolisten", "tcp"],
-            f"xvfb-{number}", self.user.environment(), user=self.user)
-        # The socket's path is ours once it is there: it was not before we started.
-        path = f"/tmp/.X11-unix/X{number}"
-        waits.wait_for(lambda: os.path.exists(path) or not xvfb.alive(), 30,
-                       f"Xvfb's socket {path}", seen=xvfb.log_tail)
-        if xvfb.alive():
-            self.essential.append(xvfb)
-            return True
-        xvfb.stop()
-        return False
 
     def _start_manager(self):
         self.openbox = self.processes.start(["openbox"], "openbox", self.environment(),

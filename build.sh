@@ -12,6 +12,9 @@
 #                        otherwise in its root (tests/roots/root.sh), made with the same
 #                        package lists; PAZUNO_DEBIAN12_ROOT, PAZUNO_DEBIAN13_ROOT and
 #                        PAZUNO_TESTING_ROOT name the folders
+#   ./build.sh cross     the model, the board tool and their tests built for other
+#                        architectures (cmake/Cross.cmake) and run under emulation, their
+#                        boards compared with this machine's (tests/tools/SameBoards.cmake)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -64,6 +67,20 @@ PACKAGES_LISTEN=(stress-ng rtkit polkitd mount)
 # The roots get the lists above; this machine also needs the tool that makes them, and
 # the one that brings the tree into them.
 PACKAGES_HOST=(mmdebstrap rsync)
+
+# Other architectures Debian builds for, each for what it does otherwise with the board's
+# arithmetic: i386, whose x87 keeps floats in 80 bits unless they are stored; armhf, whose
+# long double is a mere double; ppc64el, whose long double is a pair of doubles; s390x,
+# big-endian; arm64 and riscv64, whose long double has 113 bits, in software. By Debian
+# architecture, the GNU triplet of its cross compiler.
+CROSS_ARCHES=(i386 armhf ppc64el s390x arm64 riscv64)
+declare -A CROSS_TRIPLET=([i386]=i686-linux-gnu [armhf]=arm-linux-gnueabihf
+  [ppc64el]=powerpc64le-linux-gnu [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
+  [riscv64]=riscv64-linux-gnu)
+# Their cross compilers, GoogleTest's sources to build for each, and the user-mode emulator
+# (i386 runs on amd64 itself, through its own loader).
+PACKAGES_CROSS=(googletest qemu-user)
+for arch in "${CROSS_ARCHES[@]}"; do PACKAGES_CROSS+=("g++-${CROSS_TRIPLET[$arch]}"); done
 
 # The releases every test run covers: the stable one players have, the one before it, and
 # testing, which becomes the next. Each has the suite its root is made from and a label.
@@ -160,6 +177,21 @@ suite_in_root() { # suite name
   return $rc
 }
 
+# One architecture: the build without the window, cross-compiled, and the model's and the
+# board tool's tests under the emulator, with the boards compared with the host's tool's.
+# The emulator runs a program 10 to 30 times slower: the sweeps that hold the model to its
+# plain restatement take one case in ten (tests/support/CaseSample.h), and the 2000-board
+# sweep of the checker is left to the host, whose boards these are shown to be.
+cross_check() { # Debian architecture
+  local dir=build-cross/$1
+  build_strict "$dir" --toolchain cmake/Cross.cmake -DPAZUNO_CROSS_TRIPLET="${CROSS_TRIPLET[$1]}" \
+    -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF -DPAZUNO_TEST_FOLDERS="model;tools" \
+    -DPAZUNO_HOST_BOARD_TOOL="$PWD/build-nogui/tools/pazuno-board" \
+    -DPAZUNO_HOST_BOARDS_DIR="$PWD/build-cross/host-boards" &&
+    (cd "$dir" && PAZUNO_ONE_CASE_IN=10 ctest --output-on-failure --parallel "$(nproc)" \
+      -E '^board_sweep_2000$')
+}
+
 case "${1:-}" in
   run)
     install_missing "${PACKAGES_BUILD[@]}"
@@ -194,9 +226,31 @@ case "${1:-}" in
     fi
     suite_in_root "$1"
     ;;
+  cross)
+    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_CROSS[@]}"
+    if [ "$(dpkg --print-architecture)" != amd64 ]; then
+      note "Other architectures: not checked, as this machine is not amd64"
+      exit 0
+    fi
+    # The host's board tool, whose boards every other architecture must print.
+    build_strict build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
+    status=0
+    for arch in "${CROSS_ARCHES[@]}"; do
+      start=$SECONDS
+      rc=0
+      cross_check "$arch" || rc=$?
+      if [ $rc -ne 0 ]; then
+        status=1
+        note "$arch: FAILED, build and tests $((SECONDS - start)) s"
+      else
+        note "$arch: build and tests $((SECONDS - start)) s"
+      fi
+    done
+    exit $status
+    ;;
   test)
     mapfile -t packages < <(packages_for "$HOST_CODENAME")
-    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}"
+    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}" "${PACKAGES_CROSS[@]}"
     # Every suite runs to the end and each decides: a failure in one still lets the others
     # show what they find.
     status=0
@@ -230,13 +284,22 @@ case "${1:-}" in
     for dir in sanitize model tools paint ui harness; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
-    took+=("sanitized $((SECONDS - start)) s")
+    took+=("sanitized $((SECONDS - start)) s") start=$SECONDS
+    # Other architectures, on this machine's compiler: each must print this machine's boards.
+    rc=0
+    ./build.sh cross || rc=$?
+    if [ $rc -ne 0 ]; then
+      status=1
+      took+=("other architectures FAILED, $((SECONDS - start)) s")
+    else
+      took+=("other architectures $((SECONDS - start)) s")
+    fi
     sed 's/^/took: /' "$PAZUNO_NOTES"
     printf 'took: %s\n' "${took[@]}"
     exit $status
     ;;
   *)
-    echo "usage: $0 run|test (or suite [SUITE]|debian12|debian13|testing)" >&2
+    echo "usage: $0 run|test (or suite [SUITE]|debian12|debian13|testing|cross)" >&2
     exit 2
     ;;
 esac

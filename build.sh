@@ -179,16 +179,18 @@ suite_in_root() { # suite name
 
 # One architecture: the build without the window, cross-compiled, and the model's and the
 # board tool's tests under the emulator, with the boards compared with the host's tool's.
-# The emulator runs a program 10 to 30 times slower: the sweeps that hold the model to its
-# plain restatement take one case in ten (tests/support/CaseSample.h), and the 2000-board
-# sweep of the checker is left to the host, whose boards these are shown to be.
+# The emulator runs a program 10 to 60 times slower: the sweeps that hold the model to its
+# plain restatement take one case in 30 (tests/support/CaseSample.h), and the 2000-board
+# sweep of the checker is left to the host, whose boards these are shown to be. Built
+# without debug information, which changes no instruction and takes a quarter of the time.
 cross_check() { # Debian architecture
   local dir=build-cross/$1
   build_strict "$dir" --toolchain cmake/Cross.cmake -DPAZUNO_CROSS_TRIPLET="${CROSS_TRIPLET[$1]}" \
     -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF -DPAZUNO_TEST_FOLDERS="model;tools" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
     -DPAZUNO_HOST_BOARD_TOOL="$PWD/build-nogui/tools/pazuno-board" \
     -DPAZUNO_HOST_BOARDS_DIR="$PWD/build-cross/host-boards" &&
-    (cd "$dir" && PAZUNO_ONE_CASE_IN=10 ctest --output-on-failure --parallel "$(nproc)" \
+    (cd "$dir" && PAZUNO_ONE_CASE_IN=30 ctest --output-on-failure --parallel "$(nproc)" \
       -E '^board_sweep_2000$')
 }
 

@@ -95,15 +95,3 @@ void DoubleDouble::SineCosine(float angle, DoubleDouble& sine, DoubleDouble& cos
             break;
     }
 }
-
-DoubleDouble DoubleDouble::Sine(float angle) {
-    DoubleDouble sine, cosine;
-    SineCosine(angle, sine, cosine);
-    return sine;
-}
-
-DoubleDouble DoubleDouble::Cosine(float angle) {
-    DoubleDouble sine, cosine;
-    SineCosine(angle, sine, cosine);
-    return cosine;
-}

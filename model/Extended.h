@@ -22,8 +22,7 @@ class DoubleDouble {
     DoubleDouble(double v) : hi(v) {}
 
     // Of a float angle in radians, as accurate as the pair holds.
-    static DoubleDouble Sine(float angle);
-    static DoubleDouble Cosine(float angle);
+    static void SineCosine(float angle, DoubleDouble& sine, DoubleDouble& cosine);
 
     friend DoubleDouble operator+(DoubleDouble a, DoubleDouble b);
     friend DoubleDouble operator*(DoubleDouble a, DoubleDouble b);
@@ -43,7 +42,6 @@ class DoubleDouble {
     static DoubleDouble QuickTwoSum(double a, double b);
     static DoubleDouble TwoProduct(double a, double b);
     DoubleDouble DividedBy(double n) const;
-    static void SineCosine(float angle, DoubleDouble& sine, DoubleDouble& cosine);
 
     double hi = 0;
     double lo = 0;
@@ -51,10 +49,13 @@ class DoubleDouble {
 
 #if LDBL_MANT_DIG >= 64
 using Extended = long double;
-inline Extended ExtendedSine(float angle) { return sinl(angle); }
-inline Extended ExtendedCosine(float angle) { return cosl(angle); }
+inline void ExtendedSineCosine(float angle, Extended& sine, Extended& cosine) {
+    sine = sinl(angle);
+    cosine = cosl(angle);
+}
 #else
 using Extended = DoubleDouble;
-inline Extended ExtendedSine(float angle) { return DoubleDouble::Sine(angle); }
-inline Extended ExtendedCosine(float angle) { return DoubleDouble::Cosine(angle); }
+inline void ExtendedSineCosine(float angle, Extended& sine, Extended& cosine) {
+    DoubleDouble::SineCosine(angle, sine, cosine);
+}
 #endif

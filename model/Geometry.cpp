@@ -33,8 +33,10 @@ void ExtendedOutline(TFigure& figure, int degrees) {
     const Extended cx = figure.CenterX;
     const Extended cy = figure.CenterY;
     for (int i = 0; i < figure.Sides; ++i) {
-        figure.Outline[i].x = Truncate(ExtendedSine(angle) * radius + cx);
-        figure.Outline[i].y = Truncate(cy - ExtendedCosine(angle) * radius);
+        Extended sine, cosine;
+        ExtendedSineCosine(angle, sine, cosine);
+        figure.Outline[i].x = Truncate(sine * radius + cx);
+        figure.Outline[i].y = Truncate(cy - cosine * radius);
         angle = NextAngle(angle, step);
     }
     figure.Outline[figure.Sides] = figure.Outline[0];
@@ -117,8 +119,7 @@ SineTable::SineTable() {
         for (int degrees = 0; degrees < 360; ++degrees) {
             float angle = FirstAngle(degrees);
             for (int i = 0; i < kind + FirstTabledSides; ++i) {
-                of[kind][degrees].sin[i] = ExtendedSine(angle);
-                of[kind][degrees].cos[i] = ExtendedCosine(angle);
+                ExtendedSineCosine(angle, of[kind][degrees].sin[i], of[kind][degrees].cos[i]);
                 angle = NextAngle(angle, step);
             }
         }

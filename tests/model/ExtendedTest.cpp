@@ -50,7 +50,8 @@ TEST(DoubleDouble, VerticesAsIn80Bits) {
     CaseSample sample;
     for (const float a : BoardAngles()) {
         if (!sample.Takes()) continue;
-        const DoubleDouble pairSine = DoubleDouble::Sine(a), pairCosine = DoubleDouble::Cosine(a);
+        DoubleDouble pairSine, pairCosine;
+        DoubleDouble::SineCosine(a, pairSine, pairCosine);
         const long double sine = sinl(a), cosine = cosl(a);
         // Within 2^-62 of the x87's, which is itself within an ulp of 2^-64 or so.
         ASSERT_TRUE(Near(pairSine, sine)) << "sin(" << a << ")";

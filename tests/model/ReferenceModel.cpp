@@ -71,8 +71,7 @@ const SineCosine& AngleSequence(int sides, int degrees) {
     float angle = StoredFloat(static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)));
     const float step = StoredFloat(static_cast<float>(2 * 3.141592653589793 / sides));
     for (int i = 0; i < sides; ++i) {
-        m.sin[i] = ExtendedSine(angle);
-        m.cos[i] = ExtendedCosine(angle);
+        ExtendedSineCosine(angle, m.sin[i], m.cos[i]);
         angle = StoredFloat(angle + step);
     }
     m.ready = true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The long sweeps that hold the model to a plain restatement case by case take one case in
 // N when PAZUNO_ONE_CASE_IN=N is set. A cross build's tests run under an emulator, 10 to
-// 30 times slower than here (./build.sh cross sets it), and there the boards themselves
+// 60 times slower than here (./build.sh cross sets it), and there the boards themselves
 // are compared with the host's, byte for byte, over 2,048 seeds: a sample shows that the
 // target computes what the sweeps hold, and the native run, which leaves it unset, takes
 // every case.

@@ -12,9 +12,11 @@
 #                        otherwise in its root (tests/roots/root.sh), made with the same
 #                        package lists; PAZUNO_DEBIAN12_ROOT, PAZUNO_DEBIAN13_ROOT and
 #                        PAZUNO_TESTING_ROOT name the folders
-#   ./build.sh cross     the model, the board tool and their tests built for other
+#   ./build.sh cross [ARCH...]
+#                        the model, the board tool and their tests built for other
 #                        architectures (cmake/Cross.cmake) and run under emulation, their
-#                        boards compared with this machine's (tests/tools/SameBoards.cmake)
+#                        boards compared with this machine's (tests/tools/SameBoards.cmake):
+#                        all of CROSS_ARCHES below, or those named
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -77,10 +79,18 @@ CROSS_ARCHES=(i386 armhf ppc64el s390x arm64 riscv64)
 declare -A CROSS_TRIPLET=([i386]=i686-linux-gnu [armhf]=arm-linux-gnueabihf
   [ppc64el]=powerpc64le-linux-gnu [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
   [riscv64]=riscv64-linux-gnu)
-# Their cross compilers, GoogleTest's sources to build for each, and the user-mode emulator
-# (i386 runs on amd64 itself, through its own loader).
-PACKAGES_CROSS=(googletest qemu-user)
-for arch in "${CROSS_ARCHES[@]}"; do PACKAGES_CROSS+=("g++-${CROSS_TRIPLET[$arch]}"); done
+# What checking some of them takes: each one's cross compiler, GoogleTest's sources to
+# build for it, and the user-mode emulator for all but i386, which runs on amd64 itself
+# through its own loader.
+cross_packages() { # Debian architecture...
+  local arch emulated=
+  echo googletest
+  for arch in "$@"; do
+    echo "g++-${CROSS_TRIPLET[$arch]}"
+    [ "$arch" = i386 ] || emulated=yes
+  done
+  [ -z "$emulated" ] || echo qemu-user
+}
 
 # The releases every test run covers: the stable one players have, the one before it, and
 # testing, which becomes the next. Each has the suite its root is made from and a label.
@@ -93,13 +103,16 @@ declare -A SUITE_LABEL=([debian12]="Debian 12" [debian13]="Debian 13" [testing]=
 declare -A SUITE_RENEW_DAYS=([testing]=7)
 HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
-# Everything a release needs to build the game and run every test, by its codename.
+# Everything a release needs to build the game and run every test, by its codename. Each
+# release also checks i386 with its own compiler: there the compiler's version decided the
+# boards (GCC 12 kept floats in the x87's 80 bits).
 packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
     "${PACKAGES_LISTEN[@]}")
   [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}" "${PACKAGES_LICENSE_CHECK[@]}")
   [ "$1" = testing ] || list+=("${PACKAGES_GNOME[@]}")
   printf '%s\n' "${list[@]}"
+  cross_packages i386
 }
 
 install_missing() {
@@ -174,6 +187,9 @@ suite_in_root() { # suite name
   rc=0
   "${as_root[@]}" tests/roots/root.sh run "$root" "$PWD" ./build.sh suite "$name" || rc=$?
   note "$label: root $made s, build and suite $((SECONDS - start)) s ($root)"
+  start=$SECONDS
+  "${as_root[@]}" tests/roots/root.sh run "$root" "$PWD" ./build.sh cross i386 || rc=1
+  note "$label: i386 on its own compiler $((SECONDS - start)) s"
   return $rc
 }
 
@@ -229,7 +245,13 @@ case "${1:-}" in
     suite_in_root "$1"
     ;;
   cross)
-    install_missing "${PACKAGES_BUILD[@]}" "${PACKAGES_CROSS[@]}"
+    arches=("${@:2}")
+    [ ${#arches[@]} -gt 0 ] || arches=("${CROSS_ARCHES[@]}")
+    for arch in "${arches[@]}"; do
+      [ -n "${CROSS_TRIPLET[$arch]:-}" ] || { echo "no such architecture here: $arch" >&2; exit 2; }
+    done
+    mapfile -t packages < <(cross_packages "${arches[@]}")
+    install_missing "${PACKAGES_BUILD[@]}" "${packages[@]}"
     if [ "$(dpkg --print-architecture)" != amd64 ]; then
       note "Other architectures: not checked, as this machine is not amd64"
       exit 0
@@ -237,7 +259,7 @@ case "${1:-}" in
     # The host's board tool, whose boards every other architecture must print.
     build_strict build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
     status=0
-    for arch in "${CROSS_ARCHES[@]}"; do
+    for arch in "${arches[@]}"; do
       start=$SECONDS
       rc=0
       cross_check "$arch" || rc=$?
@@ -252,7 +274,8 @@ case "${1:-}" in
     ;;
   test)
     mapfile -t packages < <(packages_for "$HOST_CODENAME")
-    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}" "${PACKAGES_CROSS[@]}"
+    mapfile -t cross < <(cross_packages "${CROSS_ARCHES[@]}")
+    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}" "${cross[@]}"
     # Every suite runs to the end and each decides: a failure in one still lets the others
     # show what they find.
     status=0
@@ -288,6 +311,7 @@ case "${1:-}" in
     done
     took+=("sanitized $((SECONDS - start)) s") start=$SECONDS
     # Other architectures, on this machine's compiler: each must print this machine's boards.
+    # (The other releases' roots check i386 on their own compilers.)
     rc=0
     ./build.sh cross || rc=$?
     if [ $rc -ne 0 ]; then

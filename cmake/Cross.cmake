@@ -29,7 +29,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # qemu-user names some processors otherwise than the triplets do.
-set(qemu_names powerpc64le=ppc64le powerpc64=ppc64)
+set(qemu_names powerpc64le=ppc64le powerpc64=ppc64 i686=i386)
 set(qemu ${cpu})
 foreach(pair ${qemu_names})
   if(pair MATCHES "^${cpu}=(.+)$")

@@ -12,6 +12,11 @@
 #                        otherwise in its root (tests/roots/root.sh), made with the same
 #                        package lists; PAZUNO_DEBIAN12_ROOT, PAZUNO_DEBIAN13_ROOT and
 #                        PAZUNO_TESTING_ROOT name the folders
+#   ./build.sh cross [ARCH...]
+#                        the model, the board tool and their tests built for other
+#                        architectures (cmake/Cross.cmake) and run under emulation, their
+#                        boards compared with this machine's (tests/tools/SameBoards.cmake):
+#                        all of CROSS_ARCHES below, or those named
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -65,6 +70,28 @@ PACKAGES_LISTEN=(stress-ng rtkit polkitd mount)
 # the one that brings the tree into them.
 PACKAGES_HOST=(mmdebstrap rsync)
 
+# Other architectures Debian builds for, each for what it does otherwise with the board's
+# arithmetic: i386, whose x87 keeps floats in 80 bits unless they are stored; armhf, whose
+# long double is a mere double; ppc64el, whose long double is a pair of doubles; s390x,
+# big-endian; arm64 and riscv64, whose long double has 113 bits, in software. By Debian
+# architecture, the GNU triplet of its cross compiler.
+CROSS_ARCHES=(i386 armhf ppc64el s390x arm64 riscv64)
+declare -A CROSS_TRIPLET=([i386]=i686-linux-gnu [armhf]=arm-linux-gnueabihf
+  [ppc64el]=powerpc64le-linux-gnu [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
+  [riscv64]=riscv64-linux-gnu)
+# What checking some of them takes: each one's cross compiler, GoogleTest's sources to
+# build for it, and the user-mode emulator for all but i386, which runs on amd64 itself
+# through its own loader.
+cross_packages() { # Debian architecture...
+  local arch emulated=
+  echo googletest
+  for arch in "$@"; do
+    echo "g++-${CROSS_TRIPLET[$arch]}"
+    [ "$arch" = i386 ] || emulated=yes
+  done
+  [ -z "$emulated" ] || echo qemu-user
+}
+
 # The releases every test run covers: the stable one players have, the one before it, and
 # testing, which becomes the next. Each has the suite its root is made from and a label.
 SUITES=(debian12 debian13 testing)
@@ -76,13 +103,16 @@ declare -A SUITE_LABEL=([debian12]="Debian 12" [debian13]="Debian 13" [testing]=
 declare -A SUITE_RENEW_DAYS=([testing]=7)
 HOST_CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
-# Everything a release needs to build the game and run every test, by its codename.
+# Everything a release needs to build the game and run every test, by its codename. Each
+# release also checks i386 with its own compiler: there the compiler's version decided the
+# boards (GCC 12 kept floats in the x87's 80 bits).
 packages_for() { # codename
   local list=("${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}" "${PACKAGES_KDE[@]}"
     "${PACKAGES_LISTEN[@]}")
   [ "$1" = bookworm ] || list+=("${PACKAGES_KDE_QT6_LOOK[@]}" "${PACKAGES_LICENSE_CHECK[@]}")
   [ "$1" = testing ] || list+=("${PACKAGES_GNOME[@]}")
   printf '%s\n' "${list[@]}"
+  cross_packages i386
 }
 
 install_missing() {
@@ -157,7 +187,27 @@ suite_in_root() { # suite name
   rc=0
   "${as_root[@]}" tests/roots/root.sh run "$root" "$PWD" ./build.sh suite "$name" || rc=$?
   note "$label: root $made s, build and suite $((SECONDS - start)) s ($root)"
+  start=$SECONDS
+  "${as_root[@]}" tests/roots/root.sh run "$root" "$PWD" ./build.sh cross i386 || rc=1
+  note "$label: i386 on its own compiler $((SECONDS - start)) s"
   return $rc
+}
+
+# One architecture: the build without the window, cross-compiled, and the model's and the
+# board tool's tests under the emulator, with the boards compared with the host's tool's.
+# The emulator runs a program 10 to 60 times slower: the sweeps that hold the model to its
+# plain restatement take one case in 30 (tests/support/CaseSample.h), and the 2000-board
+# sweep of the checker is left to the host, whose boards these are shown to be. Built
+# without debug information, which changes no instruction and takes a quarter of the time.
+cross_check() { # Debian architecture
+  local dir=build-cross/$1
+  build_strict "$dir" --toolchain cmake/Cross.cmake -DPAZUNO_CROSS_TRIPLET="${CROSS_TRIPLET[$1]}" \
+    -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF -DPAZUNO_TEST_FOLDERS="model;tools" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DPAZUNO_HOST_BOARD_TOOL="$PWD/build-nogui/tools/pazuno-board" \
+    -DPAZUNO_HOST_BOARDS_DIR="$PWD/build-cross/host-boards" &&
+    (cd "$dir" && PAZUNO_ONE_CASE_IN=30 ctest --output-on-failure --parallel "$(nproc)" \
+      -E '^board_sweep_2000$')
 }
 
 case "${1:-}" in
@@ -194,9 +244,38 @@ case "${1:-}" in
     fi
     suite_in_root "$1"
     ;;
+  cross)
+    arches=("${@:2}")
+    [ ${#arches[@]} -gt 0 ] || arches=("${CROSS_ARCHES[@]}")
+    for arch in "${arches[@]}"; do
+      [ -n "${CROSS_TRIPLET[$arch]:-}" ] || { echo "no such architecture here: $arch" >&2; exit 2; }
+    done
+    mapfile -t packages < <(cross_packages "${arches[@]}")
+    install_missing "${PACKAGES_BUILD[@]}" "${packages[@]}"
+    if [ "$(dpkg --print-architecture)" != amd64 ]; then
+      note "Other architectures: not checked, as this machine is not amd64"
+      exit 0
+    fi
+    # The host's board tool, whose boards every other architecture must print.
+    build_strict build-nogui -DPAZUNO_BUILD_GUI=OFF -DPAZUNO_BUILD_BENCH=OFF
+    status=0
+    for arch in "${arches[@]}"; do
+      start=$SECONDS
+      rc=0
+      cross_check "$arch" || rc=$?
+      if [ $rc -ne 0 ]; then
+        status=1
+        note "$arch: FAILED, build and tests $((SECONDS - start)) s"
+      else
+        note "$arch: build and tests $((SECONDS - start)) s"
+      fi
+    done
+    exit $status
+    ;;
   test)
     mapfile -t packages < <(packages_for "$HOST_CODENAME")
-    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}"
+    mapfile -t cross < <(cross_packages "${CROSS_ARCHES[@]}")
+    install_missing "${packages[@]}" "${PACKAGES_HOST[@]}" "${cross[@]}"
     # Every suite runs to the end and each decides: a failure in one still lets the others
     # show what they find.
     status=0
@@ -230,13 +309,23 @@ case "${1:-}" in
     for dir in sanitize model tools paint ui harness; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
-    took+=("sanitized $((SECONDS - start)) s")
+    took+=("sanitized $((SECONDS - start)) s") start=$SECONDS
+    # Other architectures, on this machine's compiler: each must print this machine's boards.
+    # (The other releases' roots check i386 on their own compilers.)
+    rc=0
+    ./build.sh cross || rc=$?
+    if [ $rc -ne 0 ]; then
+      status=1
+      took+=("other architectures FAILED, $((SECONDS - start)) s")
+    else
+      took+=("other architectures $((SECONDS - start)) s")
+    fi
     sed 's/^/took: /' "$PAZUNO_NOTES"
     printf 'took: %s\n' "${took[@]}"
     exit $status
     ;;
   *)
-    echo "usage: $0 run|test (or suite [SUITE]|debian12|debian13|testing)" >&2
+    echo "usage: $0 run|test (or suite [SUITE]|debian12|debian13|testing|cross)" >&2
     exit 2
     ;;
 esac

@@ -60,15 +60,24 @@ const Ring& RingOf(int radius) {
 }
 
 // Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
-// Blocks of 16 pixels, which the compiler turns into vector instructions: a ring holds
-// thousands of pixels.
-void TakeNearer16(const uint8_t* __restrict gaps, uint8_t* __restrict gap, uint8_t* __restrict hint,
-                  uint8_t index) {
-    for (int x = 0; x < 16; ++x) {
-        const uint8_t nearer = gaps[x] < gap[x] ? 0xFF : 0;
-        gap[x] = gaps[x] < gap[x] ? gaps[x] : gap[x];
-        hint[x] = static_cast<uint8_t>((index & nearer) | (hint[x] & ~nearer));
-    }
+// A ring holds thousands of pixels, so they go 16 at a time, written as vector operations
+// rather than as a loop left for the vectoriser to find: -O3 unrolls a 16-step loop
+// completely before the vectoriser runs and leaves it byte by byte, and -Os does not
+// vectorise at all. Targets without vector registers get the same operations on words.
+// The vectors stay inside: passed or returned they would change the calling convention
+// on targets without them.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+void TakeNearer16(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, uint8_t index) {
+    Bytes16 ring, held, asked;
+    std::memcpy(&ring, gaps, sizeof ring);
+    std::memcpy(&held, gap, sizeof held);
+    std::memcpy(&asked, hint, sizeof asked);
+    const auto nearer = reinterpret_cast<Bytes16>(ring < held);  // 0xFF or 0 per pixel
+    held = ring < held ? ring : held;
+    asked = (nearer & index) | (asked & ~nearer);
+    std::memcpy(gap, &held, sizeof held);
+    std::memcpy(hint, &asked, sizeof asked);
 }
 
 void TakeNearer(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, int count, uint8_t index) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Overlap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,15 +26,20 @@ int EdgeOutside(const TFigure& r, TPoint p, int start) {
     return -1;
 }
 
-// The vertex of t nearest the centre of r: the likeliest to be inside it.
+// The vertex of t nearest the centre of r: the likeliest to be inside it. Which vertex
+// is nearer is a coin toss for the branch predictor, so each distance goes with its
+// vertex into one word (the vertex in the low three bits: at most 7 sides) and the
+// least word is kept: a minimum, which the compiler keeps free of branches however far
+// it unrolls the loop, where a comparison and two assignments become a branch per
+// vertex once the loop is unrolled at -O3. Absurd distances may wrap; they change only
+// which vertex is asked first, never the answer.
 int NearestVertex(const TFigure& t, const TFigure& r) {
-    int nearest = 0;
-    int64_t least = INT64_MAX;
+    uint64_t least = UINT64_MAX;
     for (int m = 0; m < t.Sides; ++m) {
-        const int64_t d = DistanceSquared(t.Outline[m], CenterOf(r));
-        if (d < least) least = d, nearest = m;
+        const auto d = static_cast<uint64_t>(DistanceSquared(t.Outline[m], CenterOf(r)));
+        least = std::min(least, d << 3 | static_cast<uint64_t>(m));
     }
-    return nearest;
+    return t.Sides > 0 ? static_cast<int>(least & 7) : 0;
 }
 
 // Centre or any vertex of t inside r. The vertices are asked from the nearest round.

@@ -186,11 +186,11 @@ def main():
     print(f"Median of {args.rounds} runs, each the median ms of 200 boards (seeds 1..200);"
           f" ratio to {DEFAULT}")
     print()
-    print(f"| {'build type':<14} | {'model flags':<48} | generate | ratio |  start | ratio |")
-    print(f"|{'-' * 16}|{'-' * 50}|---------:|------:|-------:|------:|")
+    print(f"| {'build type':<16} | {'model flags':<48} | generate | ratio |  start | ratio |")
+    print(f"|{'-' * 18}|{'-' * 50}|---------:|------:|-------:|------:|")
     for n in names:
         m = median[n]
-        print(f"| {n:<14} | {flags_of(trees[n])[:48]:<48} | {m['generate']:8.2f} "
+        print(f"| {n:<16} | {flags_of(trees[n])[:48]:<48} | {m['generate']:8.2f} "
               f"| {m['generate'] / base['generate']:5.2f} | {m['start']:6.2f} "
               f"| {m['start'] / base['start']:5.2f} |")
     print()

@@ -80,11 +80,18 @@ void TakeNearer16(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, uint8_t inde
     std::memcpy(hint, &asked, sizeof asked);
 }
 
+// A row of 16 pixels or more ends with a block that overlaps the one before, in place of
+// a pixel-by-pixel tail whose every comparison is a branch the predictor guesses: taking
+// the nearer gaps twice leaves what taking them once does.
 void TakeNearer(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, int count, uint8_t index) {
+    if (count < 16) {
+        for (int x = 0; x < count; ++x)
+            if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
+        return;
+    }
     int x = 0;
     for (; x + 16 <= count; x += 16) TakeNearer16(gaps + x, gap + x, hint + x, index);
-    for (; x < count; ++x)
-        if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
+    if (x < count) TakeNearer16(gaps + count - 16, gap + count - 16, hint + count - 16, index);
 }
 
 // The pixels of row y within distance `radius` of (cx, cy), clipped to the board.

@@ -59,25 +59,24 @@ const Ring& RingOf(int radius) {
     return table.of[radius];
 }
 
-// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
-// A ring holds thousands of pixels, so they go 16 at a time, written as vector operations
-// rather than as a loop left for the vectoriser to find: -O3 unrolls a 16-step loop
-// completely before the vectoriser runs and leaves it byte by byte, and -Os does not
-// vectorise at all. Targets without vector registers get the same operations on words.
-// The vectors stay inside: passed or returned they would change the calling convention
-// on targets without them.
+// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first,
+// 16 pixels at a time (a ring holds thousands), written as vector operations: a loop left
+// to the vectoriser is unrolled byte by byte at -O3 before the vectoriser runs, and never
+// vectorised at -Os. Targets without vector registers get the same operations on words.
+// The vectors stay inside (passed or returned, they would change the calling convention
+// where there are none), read and written through a type that may lie at any address and
+// alias the bytes: a fortified memcpy (_FORTIFY_SOURCE) weighed enough to keep this out
+// of line.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using AnyBytes16 = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
 
 void TakeNearer16(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, uint8_t index) {
-    Bytes16 ring, held, asked;
-    std::memcpy(&ring, gaps, sizeof ring);
-    std::memcpy(&held, gap, sizeof held);
-    std::memcpy(&asked, hint, sizeof asked);
+    const Bytes16 ring = *reinterpret_cast<const AnyBytes16*>(gaps);
+    const Bytes16 held = *reinterpret_cast<const AnyBytes16*>(gap);
+    const Bytes16 asked = *reinterpret_cast<const AnyBytes16*>(hint);
     const auto nearer = reinterpret_cast<Bytes16>(ring < held);  // 0xFF or 0 per pixel
-    held = ring < held ? ring : held;
-    asked = (nearer & index) | (asked & ~nearer);
-    std::memcpy(gap, &held, sizeof held);
-    std::memcpy(hint, &asked, sizeof asked);
+    *reinterpret_cast<AnyBytes16*>(gap) = ring < held ? ring : held;
+    *reinterpret_cast<AnyBytes16*>(hint) = (nearer & index) | (asked & ~nearer);
 }
 
 // A row of 16 pixels or more ends with a block that overlaps the one before, in place of

@@ -186,19 +186,18 @@ def main():
     print(f"Median of {args.rounds} runs, each the median ms of 200 boards (seeds 1..200);"
           f" ratio to {DEFAULT}")
     print()
-    print(f"| {'build type':<16} | {'model flags':<48} | generate | ratio |  start | ratio |")
-    print(f"|{'-' * 18}|{'-' * 50}|---------:|------:|-------:|------:|")
+    print(f"| {'build type':<16} | generate ms | ratio | range       | start ms | ratio | range       |")
+    print(f"|{'-' * 18}|------------:|------:|-------------|---------:|------:|-------------|")
     for n in names:
-        m = median[n]
-        print(f"| {n:<16} | {flags_of(trees[n])[:48]:<48} | {m['generate']:8.2f} "
-              f"| {m['generate'] / base['generate']:5.2f} | {m['start']:6.2f} "
-              f"| {m['start'] / base['start']:5.2f} |")
+        m, r = median[n], results[n]
+        print(f"| {n:<16} | {m['generate']:11.2f} | {m['generate'] / base['generate']:5.2f} "
+              f"| {min(r['generate']):5.2f}–{max(r['generate']):<5.2f} "
+              f"| {m['start']:8.2f} | {m['start'] / base['start']:5.2f} "
+              f"| {min(r['start']):5.2f}–{max(r['start']):<5.2f} |")
     print()
+    print("The model's flags:")
     for n in names:
-        spread = {k: (min(v), max(v)) for k, v in results[n].items()}
-        print(f"{n}: generate {spread['generate'][0]:.2f}..{spread['generate'][1]:.2f} ms, "
-              f"start {spread['start'][0]:.2f}..{spread['start'][1]:.2f} ms over the runs")
-
+        print(f"  {n}: {flags_of(trees[n])}")
 
 if __name__ == "__main__":
     main()

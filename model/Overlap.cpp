@@ -26,13 +26,12 @@ int EdgeOutside(const TFigure& r, TPoint p, int start) {
     return -1;
 }
 
-// The vertex of t nearest the centre of r: the likeliest to be inside it. Which vertex
-// is nearer is a coin toss for the branch predictor, so each distance goes with its
-// vertex into one word (the vertex in the low three bits: at most 7 sides) and the
-// least word is kept: a minimum, which the compiler keeps free of branches however far
-// it unrolls the loop, where a comparison and two assignments become a branch per
-// vertex once the loop is unrolled at -O3. Absurd distances may wrap; they change only
-// which vertex is asked first, never the answer.
+// The vertex of t nearest the centre of r: the likeliest to be inside it. Which one is
+// nearer is a coin toss for the branch predictor, so the loop keeps the least of distance
+// and vertex packed in one word (the vertex in the low three bits: at most 7 sides). A
+// minimum stays free of branches however the compiler unrolls the loop, where a comparison
+// with two assignments became a branch per vertex at -O3. A distance too large to pack
+// wraps, which changes only the vertex asked first, never the answer.
 int NearestVertex(const TFigure& t, const TFigure& r) {
     uint64_t least = UINT64_MAX;
     for (int m = 0; m < t.Sides; ++m) {

@@ -47,22 +47,23 @@ def debian_flags():
             f"-DCMAKE_EXE_LINKER_FLAGS={get('LDFLAGS')}"]
 
 
-# Name, what it stands for, and its CMake settings (a function, as some ask dpkg).
+# Each build type's CMake settings (functions, as the package's ask dpkg-buildflags).
+# Debug is measured too, though no player gets it.
 TYPES = {
-    DEFAULT: ("no build type given: RelWithDebInfo, -O2 -g", lambda: []),
-    "Release": ("-O3", lambda: ["-DCMAKE_BUILD_TYPE=Release"]),
-    "MinSizeRel": ("-Os", lambda: ["-DCMAKE_BUILD_TYPE=MinSizeRel"]),
-    "debian": ("the package: None with dpkg-buildflags", debian_flags),
-    "Debug": ("-O0 -g, not a player's build", lambda: ["-DCMAKE_BUILD_TYPE=Debug"]),
+    DEFAULT: lambda: [],  # no build type given: the project's RelWithDebInfo
+    "Release": lambda: ["-DCMAKE_BUILD_TYPE=Release"],
+    "MinSizeRel": lambda: ["-DCMAKE_BUILD_TYPE=MinSizeRel"],
+    "debian": debian_flags,
+    "Debug": lambda: ["-DCMAKE_BUILD_TYPE=Debug"],
 }
 
 
 def build(name, tree, jobs):
-    settings = TYPES[name][1]()
+    settings = TYPES[name]()
     configure = ["cmake", "-S", str(SOURCE), "-B", str(tree), "-G", "Ninja",
                  "-DPAZUNO_BUILD_TESTS=OFF", "-DPAZUNO_BUILD_BENCH=ON", *settings]
     print(f"{name}: {shlex.join(configure[5:])}", flush=True)
-    # Flags from the caller's environment would reach every type alike, unseen.
+    # Flags in the caller's environment would slip into every build type unseen.
     env = {k: v for k, v in os.environ.items() if k not in ("CXXFLAGS", "CPPFLAGS", "LDFLAGS")}
     subprocess.run(configure, env=env, check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(tree), "--target", "pazuno_bench", "-j", str(jobs)],
@@ -126,7 +127,7 @@ def machine():
     return f"{model}, {os.cpu_count()} CPUs, {release}, {platform.machine()}"
 
 
-def main():
+def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=7,
                         help="passes over every build type (default 7)")
@@ -139,65 +140,82 @@ def main():
                         help="take the build trees as they are")
     parser.add_argument("--also", action="append", default=[], metavar="LABEL=TREE",
                         help="a build tree made elsewhere, run in the same rounds")
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def trees_of(args):
+    """Each label's build tree, in the table's order: the default first."""
     names = [n for n in args.types.split(",") if n]
     for n in names:
         if n not in TYPES:
             sys.exit(f"unknown build type {n}: choose from {', '.join(TYPES)}")
     if DEFAULT not in names:
         names.insert(0, DEFAULT)
-
     trees = {n: args.builds.resolve() / n for n in names}
-    if not args.no_build:
-        for n in names:
-            build(n, trees[n], args.jobs)
     for also in args.also:
         label, sep, tree = also.partition("=")
         if not sep or not label or label in trees:
             sys.exit(f"--also {also}: give LABEL=TREE, with a label of its own")
         trees[label] = Path(tree).resolve()
-        names.append(label)
-    programs = {n: trees[n] / "bench" / "pazuno_bench" for n in names}
-    for n, p in programs.items():
-        if not p.exists():
-            sys.exit(f"{p} is missing: build it first (leave out --no-build)")
+    return trees
 
+
+def run_rounds(programs, rounds):
+    """Every program once per round, the order rotated: {label: {"generate": [ms...], ...}}."""
+    names = list(programs)
+    results = {n: {k: [] for k in BENCHMARKS.values()} for n in names}
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
-        results = {n: {k: [] for k in BENCHMARKS.values()} for n in names}
-        load_before = os.getloadavg()[0]
-        for r in range(args.rounds):
-            order = names[r % len(names):] + names[:r % len(names)]
-            for n in order:
+        for r in range(rounds):
+            for n in names[r % len(names):] + names[:r % len(names)]:
                 for k, ms in run_once(programs[n], env).items():
                     results[n][k].append(ms)
-            print(f"round {r + 1} of {args.rounds} done", file=sys.stderr, flush=True)
-        load_after = os.getloadavg()[0]
+            print(f"round {r + 1} of {rounds} done", file=sys.stderr, flush=True)
+    return results
 
-    median = {n: {k: statistics.median(v) for k, v in results[n].items()} for n in names}
+
+def print_report(trees, results, rounds, loads):
+    median = {n: {k: statistics.median(v) for k, v in r.items()} for n, r in results.items()}
     base = median[DEFAULT]
     print()
     print(f"Machine:  {machine()}")
     print(f"Compiler: {compiler_of(trees[DEFAULT])}")
     print(f"Date:     {time.strftime('%Y-%m-%d %H:%M %Z')}; load average "
-          f"{load_before:.1f} before, {load_after:.1f} after")
-    print(f"Command:  {shlex.join([sys.argv[0], *sys.argv[1:]])}")
-    print(f"Median of {args.rounds} runs, each the median ms of 200 boards (seeds 1..200);"
+          f"{loads[0]:.1f} before, {loads[1]:.1f} after")
+    print(f"Command:  {shlex.join(sys.argv)}")
+    print(f"Median of {rounds} runs, each the median ms of 200 boards (seeds 1..200);"
           f" ratio to {DEFAULT}")
     print()
-    print(f"| {'build type':<16} | generate ms | ratio | range       | start ms | ratio | range       |")
+    print(f"| {'build type':<16} | generate ms | ratio | range       "
+          f"| start ms | ratio | range       |")
     print(f"|{'-' * 18}|------------:|------:|-------------|---------:|------:|-------------|")
-    for n in names:
-        m, r = median[n], results[n]
+    for n, m in median.items():
+        r = results[n]
         print(f"| {n:<16} | {m['generate']:11.2f} | {m['generate'] / base['generate']:5.2f} "
               f"| {min(r['generate']):5.2f}–{max(r['generate']):<5.2f} "
               f"| {m['start']:8.2f} | {m['start'] / base['start']:5.2f} "
               f"| {min(r['start']):5.2f}–{max(r['start']):<5.2f} |")
     print()
     print("The model's flags:")
-    for n in names:
-        print(f"  {n}: {flags_of(trees[n])}")
+    for n, tree in trees.items():
+        print(f"  {n}: {flags_of(tree)}")
+
+
+def main():
+    args = parse_args()
+    trees = trees_of(args)
+    if not args.no_build:
+        for n in trees:
+            if n in TYPES:
+                build(n, trees[n], args.jobs)
+    programs = {n: tree / "bench" / "pazuno_bench" for n, tree in trees.items()}
+    for p in programs.values():
+        if not p.exists():
+            sys.exit(f"{p} is missing: build it first (leave out --no-build)")
+    load_before = os.getloadavg()[0]
+    results = run_rounds(programs, args.rounds)
+    print_report(trees, results, args.rounds, (load_before, os.getloadavg()[0]))
 
 if __name__ == "__main__":
     main()

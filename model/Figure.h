@@ -37,18 +37,19 @@ inline constexpr int FiguresPerBoard = 100;
 // Radius are 0.
 TFigure WallFigure(int index);
 
-// 32-bit linear congruential source; Random15 yields 0..32767. Inline: a board takes
-// half a million draws.
+// 32-bit linear congruential source; Random15 yields 0..32767. Always inline: a board
+// takes half a million draws, a few instructions each, and a build for size (-Os), which
+// weighs every call as cold, would otherwise call every one.
 class RandomSource {
   public:
     void SeedRandom(uint32_t seed) { state = seed; }
     uint32_t RandomState() const { return state; }
-    int Random15() {
+    [[gnu::always_inline]] int Random15() {
         state = state * 22695477u + 1u;
         return static_cast<int>((state >> 16) & 0x7FFFu);
     }
     // A draw scaled to n (n <= 480): (Random15() * n) >> 15, so 0..n-1.
-    int RandomBelow(uint32_t n) {
+    [[gnu::always_inline]] int RandomBelow(uint32_t n) {
         return static_cast<int>((static_cast<uint32_t>(Random15()) * n) >> 15);
     }
 

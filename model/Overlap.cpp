@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Overlap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,15 +26,19 @@ int EdgeOutside(const TFigure& r, TPoint p, int start) {
     return -1;
 }
 
-// The vertex of t nearest the centre of r: the likeliest to be inside it.
+// The vertex of t nearest the centre of r: the likeliest to be inside it. Which one is
+// nearer is a coin toss for the branch predictor, so the loop keeps the least of distance
+// and vertex packed in one word (the vertex in the low three bits: at most 7 sides). A
+// minimum stays free of branches however the compiler unrolls the loop, where a comparison
+// with two assignments became a branch per vertex at -O3. A distance too large to pack
+// wraps, which changes only the vertex asked first, never the answer.
 int NearestVertex(const TFigure& t, const TFigure& r) {
-    int nearest = 0;
-    int64_t least = INT64_MAX;
+    uint64_t least = UINT64_MAX;
     for (int m = 0; m < t.Sides; ++m) {
-        const int64_t d = DistanceSquared(t.Outline[m], CenterOf(r));
-        if (d < least) least = d, nearest = m;
+        const auto d = static_cast<uint64_t>(DistanceSquared(t.Outline[m], CenterOf(r)));
+        least = std::min(least, d << 3 | static_cast<uint64_t>(m));
     }
-    return nearest;
+    return t.Sides > 0 ? static_cast<int>(least & 7) : 0;
 }
 
 // Centre or any vertex of t inside r. The vertices are asked from the nearest round.

@@ -59,23 +59,38 @@ const Ring& RingOf(int radius) {
     return table.of[radius];
 }
 
-// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first.
-// Blocks of 16 pixels, which the compiler turns into vector instructions: a ring holds
-// thousands of pixels.
-void TakeNearer16(const uint8_t* __restrict gaps, uint8_t* __restrict gap, uint8_t* __restrict hint,
-                  uint8_t index) {
-    for (int x = 0; x < 16; ++x) {
-        const uint8_t nearer = gaps[x] < gap[x] ? 0xFF : 0;
-        gap[x] = gaps[x] < gap[x] ? gaps[x] : gap[x];
-        hint[x] = static_cast<uint8_t>((index & nearer) | (hint[x] & ~nearer));
-    }
+// Where `gaps` are nearer than what the pixels hold, they take them and ask `index` first,
+// 16 pixels at a time (a ring holds thousands), written as vector operations: a loop left
+// to the vectoriser is unrolled byte by byte at -O3 before the vectoriser runs, and never
+// vectorised at -Os. Targets without vector registers get the same operations on words.
+// The vectors stay inside (passed or returned, they would change the calling convention
+// where there are none), read and written through a type that may lie at any address and
+// alias the bytes: a fortified memcpy (_FORTIFY_SOURCE) weighed enough to keep this out
+// of line.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using AnyBytes16 = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+
+void TakeNearer16(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, uint8_t index) {
+    const Bytes16 ring = *reinterpret_cast<const AnyBytes16*>(gaps);
+    const Bytes16 held = *reinterpret_cast<const AnyBytes16*>(gap);
+    const Bytes16 asked = *reinterpret_cast<const AnyBytes16*>(hint);
+    const auto nearer = reinterpret_cast<Bytes16>(ring < held);  // 0xFF or 0 per pixel
+    *reinterpret_cast<AnyBytes16*>(gap) = ring < held ? ring : held;
+    *reinterpret_cast<AnyBytes16*>(hint) = (nearer & index) | (asked & ~nearer);
 }
 
+// A row of 16 pixels or more ends with a block that overlaps the one before, in place of
+// a pixel-by-pixel tail whose every comparison is a branch the predictor guesses: taking
+// the nearer gaps twice leaves what taking them once does.
 void TakeNearer(const uint8_t* gaps, uint8_t* gap, uint8_t* hint, int count, uint8_t index) {
+    if (count < 16) {
+        for (int x = 0; x < count; ++x)
+            if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
+        return;
+    }
     int x = 0;
     for (; x + 16 <= count; x += 16) TakeNearer16(gaps + x, gap + x, hint + x, index);
-    for (; x < count; ++x)
-        if (gaps[x] < gap[x]) gap[x] = gaps[x], hint[x] = index;
+    if (x < count) TakeNearer16(gaps + count - 16, gap + count - 16, hint + count - 16, index);
 }
 
 // The pixels of row y within distance `radius` of (cx, cy), clipped to the board.

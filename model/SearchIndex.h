@@ -25,18 +25,21 @@ class SearchIndex {
     // The game's entry `index` has just been stored.
     void AddEntry(int index);
 
+    // The three questions of every attempt, always inline like the draws (Figure.h): a
+    // build for size would call each.
+    //
     // Some entry overlaps every candidate of this kind centred where this one is, so it
     // need not be built. Its centre must lie on the board.
-    bool LosesForCertain(const TFigure& candidate) const {
+    [[gnu::always_inline]] bool LosesForCertain(const TFigure& candidate) const {
         return sureLoss[candidate.CenterY][candidate.CenterX] & LosingFor(candidate);
     }
     // The entry to ask first about a candidate centred at `centre`, for OverlapsTable.
-    int AskFirst(TPoint centre) const {
+    [[gnu::always_inline]] int AskFirst(TPoint centre) const {
         return InBoard(centre) ? askFirst[centre.y][centre.x] : NoHint;
     }
     // Does any table entry overlap the candidate? `first` (0 or more) names the entry to ask
     // first: AskFirst of its centre answers soonest, any other gives the same answer.
-    bool OverlapsTable(const TFigure& candidate, int first) const {
+    [[gnu::always_inline]] bool OverlapsTable(const TFigure& candidate, int first) const {
         if (first < game.FigureCount && FiguresOverlap(candidate, game.FigureTable[first]))
             return true;
         return OverlapsOthers(candidate, first);
@@ -48,14 +51,14 @@ class SearchIndex {
     // radii). Late in a board most random centres fall there.
     static constexpr uint8_t InPolygon = 1;
     static constexpr uint8_t InCircle = 2;
-    static uint8_t LosingFor(const TFigure& candidate) {
+    [[gnu::always_inline]] static uint8_t LosingFor(const TFigure& candidate) {
         return candidate.Sides == 0 ? InPolygon | InCircle : InPolygon;
     }
 
     // Hints name entries 0..254; entries after those of a hand-made table go unhinted.
     static constexpr uint8_t NoHint = 0xFF;
     static constexpr int HintedEntries = NoHint;
-    static bool InBoard(TPoint p) {
+    [[gnu::always_inline]] static bool InBoard(TPoint p) {
         return p.x >= 0 && p.y >= 0 && p.x < BoardWidth && p.y < BoardHeight;
     }
 

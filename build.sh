@@ -28,11 +28,14 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
 # sound servers with their recorder to hear them: PulseAudio, and PipeWire with its
 # session manager and PulseAudio server under a D-Bus session of their own; a Wayland
 # compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
-# and the Wayland client library with its protocol compiler for the test's virtual pointer.
+# and the Wayland client library with its protocol compiler for the test's virtual pointer;
+# FUSE's library for the sound test's folder that stalls like a share gone silent, and its
+# mount helper for a user who is not root.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
-  pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin)
+  pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin
+  libfuse3-dev fuse3)
 # KDE Plasma's compositor for the KWin game test, headless: KWin on Wayland with its Breeze
 # window frame, the fake-input protocol's description for the test's pointer, and the
 # accessibility bus a screen reader reads the window through.
@@ -215,7 +218,7 @@ case "${1:-}" in
     # suppressions), and a sweep of boards under them. The 2000-board sweep of the main
     # build is left out here: a sanitized board takes several times longer.
     build_strict build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
-    for dir in sanitize model tools paint ui; do
+    for dir in sanitize model tools paint sound ui; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
     took+=("sanitized $((SECONDS - start)) s")

@@ -4,12 +4,13 @@
 
 #include <pulse/sample.h>
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A sound decoded once: the file's own samples, rate and channels, handed to the server as
@@ -28,20 +29,24 @@ inline constexpr std::size_t MaxClipSamples = std::size_t{4} * 48000 * 2;
 // MaxClipSamples bounds the memory: a click sound is no bigger.
 inline constexpr std::int64_t MaxClipFileBytes = std::int64_t{8} << 20;
 
-// The file's sound as 16-bit samples, whatever sample format it stores. Any file in the
-// working folder with a sound's name comes here, so its header's length is a hint at most.
-// None when the file cannot be read, holds no sound, has a rate or channel count the sound
-// server cannot play, or is larger than MaxClipFileBytes or longer than MaxClipSamples.
-std::optional<Clip> DecodeClip(const QString& path);
+// The sound in a file's bytes as 16-bit samples, whatever sample format it stores. Any
+// file in the working folder with a sound's name comes here, so its header's length is a
+// hint at most. None when it holds no sound, has a rate or channel count the sound server
+// cannot play, or is larger than MaxClipFileBytes or longer than MaxClipSamples.
+std::optional<Clip> DecodeClip(std::string_view bytes);
 
 // The game's sounds by name ("snd_ok"), each "NAME.wav" looked for as the game finds its
-// files, decoded on first use and kept for the run, a refused one as refused (the caller
-// beeps instead). One thread at a time. A clip keeps its address and its samples for the
-// run, so a sound player's own thread may read one it was handed.
+// files, read at once and kept for the run, a refused one as refused (the caller beeps
+// instead). A clip keeps its address and its samples for the run, so a sound player's own
+// thread may read one it was handed.
 class Clips {
   public:
-    // Null when the sound has no file or its file was refused.
-    const Clip* Find(const std::string& name);
+    // Reads every name's file, in a process of its own (ClipFiles.h). Once `stop` is
+    // requested it waits no more: the names not read by then stay without a sound.
+    void Read(const std::vector<std::string>& names, const std::vector<std::string>& folders,
+              std::stop_token stop);
+    // Null when the sound was not read, has no file, or its file was refused.
+    const Clip* Find(const std::string& name) const;
 
   private:
     std::map<std::string, std::optional<Clip>> byName;

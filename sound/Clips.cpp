@@ -58,7 +58,7 @@ using SoundFile = std::unique_ptr<SNDFILE, CloseSoundFile>;
 // where 257 channels would become 1 and the sound play 257 times too long.
 std::optional<pa_sample_spec> PlayableFormat(const PulseLibrary& pulse, const SF_INFO& info) {
     if (info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        info.samplerate < 1)
+        info.samplerate < static_cast<int>(MinClipRate))
         return std::nullopt;
     const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
                                 static_cast<uint8_t>(info.channels)};
@@ -100,6 +100,10 @@ std::optional<std::vector<short>> ReadToEnd(const SoundFileLibrary& sndfile, SND
 
 }  // namespace
 
+std::size_t MaxClipFrames(const pa_sample_spec& format) {
+    return std::min(MaxClipSamples / format.channels, std::size_t{MaxClipSeconds} * format.rate);
+}
+
 std::optional<Clip> DecodeClip(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(MaxClipFileBytes)) return std::nullopt;
     const PulseLibrary* pulse = OpenPulse();
@@ -114,7 +118,7 @@ std::optional<Clip> DecodeClip(std::string_view bytes) {
     const std::optional<pa_sample_spec> format = PlayableFormat(*pulse, info);
     if (!format) return std::nullopt;
     std::optional<std::vector<short>> samples =
-        ReadToEnd(*sndfile, file.get(), info, MaxClipSamples / format->channels);
+        ReadToEnd(*sndfile, file.get(), info, MaxClipFrames(*format));
     if (!samples || samples->empty()) return std::nullopt;
     return Clip{*format, std::move(*samples)};
 }

@@ -20,19 +20,32 @@ struct Clip {
     std::vector<short> samples;  // frame after frame, the channels of a frame side by side
 };
 
+// A sound answers a click and the next click's sound stops it, but nothing stops the
+// last figure's: none plays longer than this, whatever its rate (at 8 kHz, 32,000 frames).
+inline constexpr std::uint32_t MaxClipSeconds = 4;
 // The most samples a clip holds, all channels counted: 4 s of stereo at 48 kHz, 750 KiB.
 // The game's own sounds, mono at 11025 Hz and under 0.3 s, use under 1 % of it; a sound
 // of more channels or a higher rate may be shorter.
-inline constexpr std::size_t MaxClipSamples = std::size_t{4} * 48000 * 2;
+inline constexpr std::size_t MaxClipSamples = std::size_t{MaxClipSeconds} * 48000 * 2;
+// The lowest rate played, where both sound servers still play a sound whole but for a few
+// milliseconds at its ends; below a few hundred hertz PipeWire drops ever more of it, and
+// all of it at rates PulseAudio still plays (docs/sound.md). The slowest rate in common
+// use is the telephone's 8 kHz: a player's own file loses nothing here.
+inline constexpr std::uint32_t MinClipRate = 1000;
 // The largest file read at all: the longest clip as 64-bit samples (the widest a sound
 // file stores), with room for a header and tags. It bounds the reading time as
 // MaxClipSamples bounds the memory: a click sound is no bigger.
 inline constexpr std::int64_t MaxClipFileBytes = std::int64_t{8} << 20;
 
+// The most frames a clip of this rate and channel count may hold: the shorter of the
+// time and memory limits.
+std::size_t MaxClipFrames(const pa_sample_spec& format);
+
 // The sound in a file's bytes as 16-bit samples, whatever sample format it stores. Any
 // file in the working folder with a sound's name comes here, so its header's length is a
 // hint at most. None when it holds no sound, has a rate or channel count the sound server
-// cannot play, or is larger than MaxClipFileBytes or longer than MaxClipSamples.
+// cannot play (MinClipRate included), or is larger than MaxClipFileBytes or longer than
+// MaxClipFrames.
 std::optional<Clip> DecodeClip(std::string_view bytes);
 
 // The game's sounds by name ("snd_ok"), each "NAME.wav" looked for as the game finds its

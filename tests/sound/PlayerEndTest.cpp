@@ -348,6 +348,9 @@ struct Trouble {
     std::function<std::unique_ptr<World>()> make;
 };
 
+// The case's name where a test's name shows its parameter.
+void PrintTo(const Trouble& trouble, std::ostream* out) { *out << trouble.name; }
+
 class PlayerEnd : public testing::TestWithParam<Trouble> {};
 
 TEST_P(PlayerEnd, WaitsForNothingOutside) {

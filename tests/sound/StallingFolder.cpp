@@ -31,6 +31,7 @@ StallingFolder::StallingFolder(std::map<std::string, std::string> files) : files
     std::vector<char*> argv = {const_cast<char*>("pazuno-stalling-folder"), nullptr};
     fuse_args args = FUSE_ARGS_INIT(1, argv.data());
     session = fuse_new(&args, &operations, sizeof operations, this);
+    fuse_opt_free_args(&args);
     if (!session || fuse_mount(session, path.c_str()) != 0) {
         // As a user, mounting needs fusermount3 (Debian package fuse3).
         unavailable = "a FUSE folder cannot be mounted here (as root, or with fusermount3)";

@@ -31,6 +31,9 @@ constexpr Length NoFile = -1;
 // may take one), on what was made before it was.
 namespace child {
 
+// Where the reading process writes.
+constexpr int Out = STDERR_FILENO + 1;
+
 bool WriteAll(int out, const void* data, std::size_t size) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
@@ -87,11 +90,17 @@ bool SendFile(int out, const std::vector<std::string>& candidates, std::size_t l
                        std::size_t limit, char* buffer) {
     prctl(PR_SET_NAME, "pazuno-read");
     // Nothing of the game's stays open in a process the share may hold: the display, the
-    // sound server and the buses see the game go when it goes.
-    if (dup2(out, STDERR_FILENO + 1) < 0) _exit(1);
-    close_range(STDERR_FILENO + 2, ~0U, 0);
+    // sound server and the buses see the game go when it goes, and whoever reads its
+    // output sees that end. The pipe reaches Out by way of a number above those taken on
+    // the way there.
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int pipeEnd = fcntl(out, F_DUPFD_CLOEXEC, 10);
+    if (null < 0 || pipeEnd < 0) _exit(1);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
+    if (dup2(pipeEnd, Out) < 0) _exit(1);
+    close_range(Out + 1, ~0U, 0);
     for (const std::vector<std::string>& paths : candidates)
-        if (!SendFile(STDERR_FILENO + 1, paths, limit, buffer)) _exit(1);
+        if (!SendFile(Out, paths, limit, buffer)) _exit(1);
     _exit(0);
 }
 

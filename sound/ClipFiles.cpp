@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -20,8 +22,9 @@ constexpr int StopCheckMs = 20;
 // The most bytes the reading process passes on at a time.
 constexpr std::size_t ChunkBytes = 64 << 10;
 
-// What the reading process writes for each name in turn: chunks, each a length and that
-// many bytes, then EndOfFile; or NoFile, which also takes back any chunks before it.
+// What the reading process writes for each name in turn: NoFile; or the file's size, as
+// the file system gives it, then chunks, each a length and that many bytes, then
+// EndOfFile or NoFile, which takes back the chunks before it.
 using Length = std::int32_t;
 constexpr Length EndOfFile = 0;
 constexpr Length NoFile = -1;
@@ -46,9 +49,10 @@ bool WriteAll(int out, const void* data, std::size_t size) {
     return true;
 }
 
-bool Send(int out, Length length, const char* bytes = nullptr) {
-    return WriteAll(out, &length, sizeof length) &&
-           (length <= 0 || WriteAll(out, bytes, static_cast<std::size_t>(length)));
+bool Send(int out, Length value) { return WriteAll(out, &value, sizeof value); }
+
+bool SendChunk(int out, const char* bytes, Length length) {
+    return Send(out, length) && WriteAll(out, bytes, static_cast<std::size_t>(length));
 }
 
 // False once the game no longer listens. The first candidate that is a regular file
@@ -63,6 +67,10 @@ bool SendFile(int out, const std::vector<std::string>& candidates, std::size_t l
         // Not blocking, in case a pipe took the file's place since it was looked at.
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) return Send(out, NoFile);
+        if (!Send(out, static_cast<Length>(info.st_size))) {
+            close(fd);
+            return false;
+        }
         std::size_t total = 0;
         for (;;) {
             const ssize_t n = read(fd, buffer, ChunkBytes);
@@ -77,7 +85,7 @@ bool SendFile(int out, const std::vector<std::string>& candidates, std::size_t l
                 return Send(out, NoFile);
             }
             total += static_cast<std::size_t>(n);
-            if (!Send(out, static_cast<Length>(n), buffer)) {
+            if (!SendChunk(out, buffer, static_cast<Length>(n))) {
                 close(fd);
                 return false;
             }
@@ -110,7 +118,7 @@ bool SendFile(int out, const std::vector<std::string>& candidates, std::size_t l
 
 ClipFileReader::ClipFileReader(const std::vector<std::string>& names,
                                const std::vector<std::string>& folders, std::size_t limit)
-    : limit(limit) {
+    : limit(std::min<std::size_t>(limit, std::numeric_limits<Length>::max())) {
     std::vector<std::vector<std::string>> candidates;
     for (const std::string& name : names) {
         std::vector<std::string>& paths = candidates.emplace_back();
@@ -144,7 +152,13 @@ ClipFileReader::~ClipFileReader() {
 bool ClipFileReader::Next(std::optional<std::string>& file, const std::stop_token& stop) {
     file.reset();
     if (in < 0) return false;
+    Length size = 0;
+    if (!Receive(&size, sizeof size, stop)) return false;
+    if (size == NoFile) return true;
+    if (size < 0 || static_cast<std::size_t>(size) > limit) return false;
+    // Room for what the file system says the file holds, so that its bytes are held once.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
     for (;;) {
         Length length = 0;
         if (!Receive(&length, sizeof length, stop)) return false;

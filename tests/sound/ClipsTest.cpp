@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Sound files read, not trusted, with no sound server anywhere: every crafted file either
-// gives the sound it holds or is refused, in bounded memory; the game's own sounds are
-// read whole.
+// Sound files read, not trusted, with no sound server anywhere: every crafted file, read
+// from its folder as the player reads it, either gives the sound it holds or is refused,
+// in bounded memory; the game's own sounds are read whole.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sndfile.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,14 +37,22 @@ class PeakMemory {
     }
 };
 
-// A crafted file's reading may hold this much more memory at its peak than before, the
-// clip included; the longest clip is 750 KiB, and the sanitized build's shadow memory and
-// redzones add to each allocation.
+// A crafted file's reading may hold this much more memory at its peak than before: the
+// file's bytes while they are decoded (the largest read here is 750 KiB) and the clip (750
+// KiB at most); the sanitized build's shadow memory and redzones add to each allocation.
 constexpr long PeakLimitKib = 8 << 10;
+
+std::filesystem::path TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pazuno-clips-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 }  // namespace
 
 TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
+    const std::filesystem::path folder = TemporaryFolder();
+    ASSERT_FALSE(folder.empty());
     PeakMemory::FreshPagesForLargeBlocks();
     const bool peakKnown = PeakMemory::Reset();
     if (!peakKnown) std::printf("the peak memory cannot be reset here; only the clips are sized\n");
@@ -52,12 +62,15 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
                 "read ms", "cpu ms");
     for (const CraftedSound& sound : CraftedSounds()) {
         SCOPED_TRACE(sound.name);
+        std::ofstream(folder / (sound.name + ".wav"), std::ios::binary) << sound.bytes;
 
         PeakMemory::Reset();
         const long before = PeakMemory::Kib("VmRSS");
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t startCpu = std::clock();
-        const std::optional<Clip> clip = DecodeClip(sound.bytes);
+        Clips clips;
+        clips.Read({sound.name}, {folder.string()}, {});
+        const Clip* clip = clips.Find(sound.name);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
         const double cpu = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
@@ -73,7 +86,7 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
         if (peakKnown) {
             EXPECT_LE(peak, PeakLimitKib);
         }
-        ASSERT_EQ(clip.has_value(), sound.plays.has_value());
+        ASSERT_EQ(clip != nullptr, sound.plays.has_value());
         if (!clip) continue;
         EXPECT_EQ(clip->format.rate, static_cast<uint32_t>(sound.plays->rate));
         EXPECT_EQ(clip->format.channels, sound.plays->channels);
@@ -81,6 +94,7 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
         EXPECT_TRUE(clip->samples == sound.plays->samples)
             << clip->samples.size() << " samples read, " << sound.plays->samples.size() << " held";
     }
+    std::filesystem::remove_all(folder);
 }
 
 // The checks that refuse crafted files must let the game's own sounds through whole, read

@@ -29,13 +29,13 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkg-config qt6-base-dev
 # session manager and PulseAudio server under a D-Bus session of their own; a Wayland
 # compositor with its screenshot tool and its message reader (jq), Qt's Wayland platform,
 # and the Wayland client library with its protocol compiler for the test's virtual pointer;
-# FUSE's library for the sound test's folder that stalls like a share gone silent, its
-# mount helper for a user who is not root, and its Python module for the real game's.
+# FUSE's library for the sound tests' folder that stalls like a share gone silent, and its
+# mount helper for a user who is not root.
 PACKAGES_TEST=(xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
   pipewire-bin wireplumber dbus-daemon sway grim jq qt6-wayland libwayland-dev libwayland-bin
-  libfuse3-dev fuse3 python3-fusepy)
+  libfuse3-dev fuse3)
 # KDE Plasma's compositor for the KWin game test, headless: KWin on Wayland with its Breeze
 # window frame, the fake-input protocol's description for the test's pointer, and the
 # accessibility bus a screen reader reads the window through.

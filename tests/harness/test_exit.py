@@ -76,13 +76,9 @@ class SilentSystemBus:
 class ShareThatStalls:
     """The working folder on a share whose every read stalls, holding the game's sounds."""
 
-    def __init__(self, user, folder):
+    def __init__(self, user, folder, program):
         self.processes = Processes(folder)
-        source = os.path.join(folder, "source")
-        os.makedirs(source)
-        for sound in glob.glob(os.path.join(SOUNDS, "*.wav")):
-            shutil.copy(sound, source)
-        self.share = StallingShare(self.processes, user, source, STALL).start()
+        self.share = StallingShare(self.processes, user, program, SOUNDS, STALL).start()
         self.working_folder = self.share.path
 
     def environment(self):
@@ -98,20 +94,22 @@ class ShareThatStalls:
         self.processes.stop_all()
 
 
-TROUBLES = {"system-bus-never-answers": SilentSystemBus, "share-stalls": ShareThatStalls}
+TROUBLES = ["system-bus-never-answers", "share-stalls"]
 
 
 @pytest.fixture
-def trouble(request, desktop_user, game_folder):
-    kind = TROUBLES[request.param]
-    if kind is ShareThatStalls and StallingShare.missing():
-        pytest.skip(StallingShare.missing())
-    made = kind(desktop_user, game_folder)
+def trouble(request, desktop_user, game_folder, programs):
+    if request.param == "share-stalls":
+        if StallingShare.missing():
+            pytest.skip(StallingShare.missing())
+        made = ShareThatStalls(desktop_user, game_folder, programs["PAZUNO_STALLING_FOLDER"])
+    else:
+        made = SilentSystemBus(desktop_user, game_folder)
     yield made
     made.stop()
 
 
-@pytest.mark.parametrize("trouble", list(TROUBLES), indirect=True)
+@pytest.mark.parametrize("trouble", TROUBLES, indirect=True)
 def test_game_gone_within_a_second_of_closing(desktop, programs, trouble, player_folder):
     game = desktop.launch(programs["game"], env=trouble.environment(), cwd=trouble.working_folder)
     try:

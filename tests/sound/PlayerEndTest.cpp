@@ -235,7 +235,7 @@ class StallingShare : public Quiet {
     StallingShare() : share(Files()) {}
     std::string Unavailable() const override { return share.Unavailable(); }
     std::vector<std::string> Folders() const override { return {share.Path()}; }
-    bool Caught(SoundPlayer&) override { return share.Stalled(); }
+    bool Caught(SoundPlayer&) override { return share.Reads() > 0; }
 
   private:
     static std::map<std::string, std::string> Files() {

@@ -2,6 +2,7 @@
 #define FUSE_USE_VERSION 31
 #include "StallingFolder.h"
 
+#include <fcntl.h>
 #include <fuse.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +13,22 @@
 #include <cstring>
 #include <vector>
 
-StallingFolder::StallingFolder(std::map<std::string, std::string> files) : files(std::move(files)) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pazuno-stalling-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        unavailable = "no temporary folder: " + std::string(std::strerror(errno));
-        return;
+StallingFolder::StallingFolder(std::map<std::string, std::string> files)
+    : StallingFolder(std::move(files), Options{}) {}
+
+StallingFolder::StallingFolder(std::map<std::string, std::string> files, Options options)
+    : files(std::move(files)), options(std::move(options)) {
+    path = this->options.at;
+    if (path.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pazuno-stalling-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            unavailable = "no temporary folder: " + std::string(std::strerror(errno));
+            return;
+        }
+        path = pattern;
+        madeFolder = true;
     }
-    path = pattern;
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
         unavailable = "/dev/fuse cannot be opened here: " + std::string(std::strerror(errno));
         return;
@@ -28,10 +37,13 @@ StallingFolder::StallingFolder(std::map<std::string, std::string> files) : files
     operations.getattr = &StallingFolder::GetAttributes;
     operations.open = &StallingFolder::Open;
     operations.read = &StallingFolder::Read;
-    std::vector<char*> argv = {const_cast<char*>("pazuno-stalling-folder"), nullptr};
-    fuse_args args = FUSE_ARGS_INIT(1, argv.data());
-    session = fuse_new(&args, &operations, sizeof operations, this);
-    fuse_opt_free_args(&args);
+    std::vector<std::string> args = {"pazuno-stalling-folder"};
+    if (this->options.shared) args.insert(args.end(), {"-o", "allow_other"});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    fuse_args fuseArgs = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+    session = fuse_new(&fuseArgs, &operations, sizeof operations, this);
+    fuse_opt_free_args(&fuseArgs);
     if (!session || fuse_mount(session, path.c_str()) != 0) {
         // As a user, mounting needs fusermount3 (Debian package fuse3).
         unavailable = "a FUSE folder cannot be mounted here (as root, or with fusermount3)";
@@ -45,21 +57,21 @@ StallingFolder::StallingFolder(std::map<std::string, std::string> files) : files
 StallingFolder::~StallingFolder() {
     {
         std::lock_guard lock(mutex);
-        holding = false;
+        ended = true;
     }
-    released.notify_all();
+    ending.notify_all();
     if (session) {
         fuse_exit(session);
         fuse_unmount(session);
         serving.join();
         fuse_destroy(session);
     }
-    if (!path.empty()) rmdir(path.c_str());
+    if (madeFolder) rmdir(path.c_str());
 }
 
-bool StallingFolder::Stalled() const {
+int StallingFolder::Reads() const {
     std::lock_guard lock(mutex);
-    return stalled;
+    return reads;
 }
 
 StallingFolder& StallingFolder::Self() {
@@ -94,10 +106,14 @@ int StallingFolder::Open(const char* name, fuse_file_info* file) {
 
 int StallingFolder::Read(const char* name, char* to, size_t size, off_t offset, fuse_file_info*) {
     StallingFolder& self = Self();
+    if (self.options.eachRead) self.options.eachRead();
     {
         std::unique_lock lock(self.mutex);
-        self.stalled = true;
-        self.released.wait(lock, [&] { return !self.holding; });
+        ++self.reads;
+        if (self.options.delay.count() < 0)
+            self.ending.wait(lock, [&] { return self.ended; });
+        else
+            self.ending.wait_for(lock, self.options.delay, [&] { return self.ended; });
     }
     const std::string* file = self.File(name);
     if (!file) return -ENOENT;

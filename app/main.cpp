@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the figure table, the application object, the main window and the hidden
 // About box, then the event loop until the main window closes.
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <optional>
 
 #include "Application.h"
@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
     std::optional<StartupMessages> startup(std::in_place);
     std::thread fontConfiguration = ReadFontConfiguration();  // while Qt starts
     TApplication application(argc, argv);
+    // The desktop's colour scheme is asked for now and comes while the window is built.
+    application.ColourScheme().AskSettingsPortal();
     fontConfiguration.join();
     startup.reset();
     const int code = RunGuarded([&] {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Extended.h"
+
 struct TPoint {
     int32_t x;
     int32_t y;
@@ -72,7 +74,7 @@ inline float StoredFloat(float v) {
 }
 
 // Rounds toward zero, as a cast does: 2.9 -> 2, -0.5 -> 0, -1.7 -> -1.
-inline int32_t Truncate(long double v) { return static_cast<int32_t>(v); }
+inline int32_t Truncate(Extended v) { return static_cast<int32_t>(v); }
 inline int32_t Truncate(double v) { return static_cast<int32_t>(v); }
 
 // Truncated Euclidean distance. The sum of squares is an exact 32-bit integer and a

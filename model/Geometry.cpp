@@ -20,22 +20,23 @@ float AngleStep(int sides) {
 float NextAngle(float angle, float step) { return StoredFloat(angle + step); }
 
 // The outline the slow way, for any radius, centre and rotation: sines and cosines in
-// 80-bit extended precision, products and sums too, up to the truncation. Near 90 and 180
-// degrees the sine or cosine falls short of 1 by ~1e-15, which extended precision keeps
-// and double would round away, moving the vertex one pixel. glibc's sinl/cosl and the
-// x87 fsin/fcos instructions disagree in the last bit for about a fifth of the 5400 angles
-// a board can use, but no truncated coordinate differs for radii 0..100 and centres
-// -100..599 (checked exhaustively), so the library functions serve.
+// 80-bit extended precision or more (Extended.h), products and sums too, up to the
+// truncation. Near 90 and 180 degrees the sine or cosine falls short of 1 by ~1e-15, which
+// extended precision keeps and double would round away, moving the vertex one pixel.
+// glibc's sinl/cosl and the x87 fsin/fcos instructions disagree in the last bit for about a
+// fifth of the 5400 angles a board can use, but no truncated coordinate differs for radii
+// 0..100 and centres -100..599 (checked exhaustively), so the library functions serve.
 void ExtendedOutline(TFigure& figure, int degrees) {
     float angle = FirstAngle(degrees);
     const float step = AngleStep(figure.Sides);
-    const long double radius = figure.Radius;
-    const long double cx = figure.CenterX;
-    const long double cy = figure.CenterY;
+    const Extended radius = figure.Radius;
+    const Extended cx = figure.CenterX;
+    const Extended cy = figure.CenterY;
     for (int i = 0; i < figure.Sides; ++i) {
-        const long double a = angle;
-        figure.Outline[i].x = Truncate(sinl(a) * radius + cx);
-        figure.Outline[i].y = Truncate(cy - cosl(a) * radius);
+        Extended sine, cosine;
+        ExtendedSineCosine(angle, sine, cosine);
+        figure.Outline[i].x = Truncate(sine * radius + cx);
+        figure.Outline[i].y = Truncate(cy - cosine * radius);
         angle = NextAngle(angle, step);
     }
     figure.Outline[figure.Sides] = figure.Outline[0];
@@ -43,8 +44,8 @@ void ExtendedOutline(TFigure& figure, int degrees) {
 
 // --- The same outlines from tables ------------------------------------------------------
 //
-// A vertex coordinate is Truncate(p + c): p = sinl(a) * Radius (or -cosl(a) * Radius), a
-// long double depending only on sides, rotation, vertex and radius, and c the integer
+// A vertex coordinate is Truncate(p + c): p = sin(a) * Radius (or -cos(a) * Radius), an
+// Extended depending only on sides, rotation, vertex and radius, and c the integer
 // centre coordinate. For |c| <= 900 and Radius <= 100 the exact sum lies within 1024 of
 // zero, where a 64-bit significand has an ulp of at most 2^-54, so rounding the sum moves
 // it by at most 2^-55. Its fractional part is that of p. So whenever p is an integer, or its
@@ -61,10 +62,10 @@ constexpr int FirstTabledSides = 4;
 constexpr int LastTabledSides = 6;
 constexpr int TabledKinds = LastTabledSides - FirstTabledSides + 1;
 
-// sinl and cosl of the float angle sequence of every rotation of one kind of polygon.
+// Sines and cosines of the float angle sequence of every rotation of one kind of polygon.
 struct AngleSines {
-    long double sin[LastTabledSides];
-    long double cos[LastTabledSides];
+    Extended sin[LastTabledSides];
+    Extended cos[LastTabledSides];
 };
 
 // What a rotation's entry holds. Zero, as the tables start, until its slice is made, so that
@@ -104,7 +105,7 @@ void FreeOutlineTables::operator()(OutlineTables* tables) const { std::free(tabl
 
 namespace {
 
-// sinl and cosl of every rotation of every kind, every vertex's angle accumulated in float
+// Sines and cosines of every rotation of every kind, every vertex's angle accumulated in float
 // as ExtendedOutline does. The same for every game, so made once, by the first slice any
 // game makes: some 7 M instructions, most of them in the argument reduction of sinl.
 struct SineTable {
@@ -118,9 +119,7 @@ SineTable::SineTable() {
         for (int degrees = 0; degrees < 360; ++degrees) {
             float angle = FirstAngle(degrees);
             for (int i = 0; i < kind + FirstTabledSides; ++i) {
-                const long double a = angle;
-                of[kind][degrees].sin[i] = sinl(a);
-                of[kind][degrees].cos[i] = cosl(a);
+                ExtendedSineCosine(angle, of[kind][degrees].sin[i], of[kind][degrees].cos[i]);
                 angle = NextAngle(angle, step);
             }
         }
@@ -138,13 +137,13 @@ struct Offset {
     bool safe;
 };
 
-Offset OffsetOf(long double p) {
-    const long double margin = 0x1p-52L;
+Offset OffsetOf(Extended p) {
+    const Extended margin = 0x1p-52L;
     const int32_t t = static_cast<int32_t>(p);
     const int32_t floor = p < t ? t - 1 : t;
     // Within an ulp of the true fraction, which is far finer than the margin; a fraction
     // that rounds to 1 fails the margin as it should.
-    const long double fraction = p - floor;
+    const Extended fraction = p - floor;
     const bool fractional = fraction != 0;
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
@@ -154,7 +153,7 @@ Offset OffsetOf(long double p) {
 // way of the lookups.
 void MakeSlice(OutlineTables& tables, int sides, int radius) {
     const AngleSines* sines = SinesOf(sides);
-    const long double r = radius;
+    const Extended r = radius;
     for (int degrees = 0; degrees < 360; ++degrees) {
         VertexOffsets& v = tables.at[sides - FirstTabledSides][radius][degrees];
         v = {};

@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "ColourScheme.h"
+
 inline constexpr const char* ApplicationTitle = "Pazuno";
 
 class TApplication : public QApplication {
@@ -17,6 +19,11 @@ class TApplication : public QApplication {
     // The icon the desktop shows for every window of the game, in all its sizes. It takes
     // a few milliseconds to read, and the game sets it once its window is up.
     void SetGameIcon();
+    // The controls follow the desktop's light or dark scheme.
+    ColourSchemeFollower& ColourScheme() { return colourScheme; }
+
+  private:
+    ColourSchemeFollower colourScheme{*this};
 };
 
 // A modal box with the message of the exception being handled (called inside a catch

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Painter.h"
 #include "TImage.h"
 #include "TextFont.h"
+#include "TouchMenus.h"
 #include "Unit2.h"
 #include "WindowTexts.h"
 
@@ -210,6 +212,7 @@ void TForm1::BuildControls() {
 void TForm1::BuildMenu() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    new TouchMenus(MainMenu1);  // owned by the bar
 
     GAME1 = MainMenu1->addMenu(QStringLiteral("GAME"));
     GAME1->setObjectName(QStringLiteral("GAME1"));
@@ -244,11 +247,7 @@ void TForm1::N2Click() {
     // Only what changed is shown again: a repaint of the whole board per figure would cost
     // more than the search for the figures.
     BoardHooks hooks = PaintingHooks(
-        surfaces,
-        [this](const BoardArea& a) {
-            Image1->repaint(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top));
-        },
-        &painted);
+        surfaces, [this](const BoardArea& a) { RepaintBoard(a); }, &painted);
     hooks.progress = [this](int remaining) { ShowStatusNow(CountdownText(remaining)); };
     game.GenerateBoard(hooks, Clock());
     // Starting restarts the period: the first second is counted from the full board.
@@ -285,6 +284,26 @@ void TForm1::N4Click() { shell->OpenDocument("readme.htm"); }
 
 void TForm1::PlaySound(const char* name) {
     if (SoundAvailable != 0) sound->Play(name);
+}
+
+void TForm1::RepaintBoard(const BoardArea& area) {
+    const QRect own(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) return Image1->repaint(own);
+    // On a screen of a fractional ratio (125 %) the board's edge falls inside a device
+    // pixel, and Qt shows the board's first device row and column there, partly outside
+    // the control. Repainted as the control's own area, that row was left out of what
+    // reached the compositor (GNOME Shell kept the gray of the cleared board in it where
+    // figures touch the board's top edge), while a repaint of the whole window showed it.
+    // The window repaints the area one pixel wider all round, in one paint, which holds
+    // every device pixel the board's area is shown on. Qt leaves a control that paints
+    // itself whole out of its window's repaint: the board is not that for this paint.
+    // At a whole ratio the control's edge is a device pixel's, and its own repaint is the
+    // cheaper.
+    const QRect shown(Image1->mapTo(this, own.topLeft()), own.size());
+    Image1->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    repaint(shown.adjusted(-1, -1, 1, 1));
+    Image1->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TForm1::ShowStatusNow(const std::string& text) {

@@ -76,6 +76,8 @@ class TForm1 : public QMainWindow {
     void MakeSurfaces(qreal ratio);
     void BuildMenu();
     void PlaySound(const char* name);
+    // Shows a part of the board painted anew before returning.
+    void RepaintBoard(const BoardArea& area);
     // Shows the status text and paints it before returning, so that it is seen even while
     // the handler keeps control (the countdown during generation).
     void ShowStatusNow(const std::string& text);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package as Debian's own tools make and judge it. One build step makes the
-# package twice from copies of the source in two different folders; the other steps
-# read what it left in OUT:
+# package twice from copies of the source in two different folders, the first time with
+# its source package; the other steps read what it left in OUT:
 #   debian-package.sh build OUT SOURCE_DIR
 #   debian-package.sh reproducible OUT       the two builds are the same, byte for byte
 #   debian-package.sh lintian OUT            lintian --pedantic finds nothing left unexplained
+#                                            in the source and binary packages
+#   debian-package.sh copyright OUT          debian/copyright names the licence licensecheck
+#                                            finds in every file of the source package
 #   debian-package.sh contents OUT APP_ID "ICON SIZES" LOOKUPS
 #                                            dpkg -x: the file list, fields, and the game's
 #                                            and man's view of the unpacked tree
@@ -39,16 +42,19 @@ build() {
         copy_source "$src" "$tree"
         # The second build leaves out the package's own checks (nocheck): whether they ran
         # must not change a byte of the package, and the second run would only cost time.
-        local options="parallel=$(nproc)"
-        [ "$n" = 2 ] && options="$options nocheck"
+        # The first build makes the source package as well, for lintian to read the
+        # control file, the copyright and the rest of debian/ as Debian's archive would.
+        local options="parallel=$(nproc)" what=
+        [ "$n" = 2 ] && options="$options nocheck" what=-b
         echo "building the package in $tree ($options)"
         if ! (cd "$tree" && DEB_BUILD_OPTIONS="$options" \
-            dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
+            dpkg-buildpackage -us -uc $what >../build.log 2>&1); then
             tail -n 60 "$tree/../build.log"
             echo "dpkg-buildpackage failed; the whole log: $tree/../build.log"
             exit 1
         fi
         mv "$tree"/../*.deb "$out/$n/"
+        [ "$n" = 2 ] || mv "$tree"/../*.dsc "$tree"/../*.tar.* "$out/$n/"
         rm -rf "$out/$n/tree$n"
     done
     ls -l "$out"/1/*.deb
@@ -76,8 +82,37 @@ reproducible() {
 run_lintian() {
     # Errors and warnings must be mended; an info or pedantic tag that stays needs an
     # override with its reason (debian/pazuno.lintian-overrides), so any tag shown fails.
-    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/1/*.deb
+    local strict=(lintian --pedantic --display-info --fail-on error,warning,info,pedantic)
+    # The source package is judged by the lintian of the releases it is made for. Its
+    # Standards-Version names the Policy of Debian 13, which Debian 12's lintian (Policy
+    # up to 4.6.2) calls newer than it can check: a tag about that lintian, not the package.
+    # Testing's lintian asks for the next release's Policy and defaults (debhelper compat
+    # 14, fields dpkg 1.22.13 and later fill in themselves), which Debian 12 and 13 lack:
+    # there only its errors and warnings fail, and its other tags are shown.
+    case $(. /etc/os-release && echo "${VERSION_ID:-}") in
+        12) "${strict[@]}" --suppress-tags newer-standards-version "$out"/1/*.dsc "$out"/1/*.deb ;;
+        13) "${strict[@]}" "$out"/1/*.dsc "$out"/1/*.deb ;;
+        *)
+            "${strict[@]}" "$out"/1/*.deb
+            lintian --pedantic --display-info --fail-on error,warning "$out"/1/*.dsc
+            echo "lintian --pedantic: no tags on the binary package, no errors or warnings on the source"
+            return
+            ;;
+    esac
     echo "lintian --pedantic: no tags"
+}
+
+copyright() {
+    if ! command -v lrc >/dev/null; then
+        echo "licenserecon's lrc is needed to check debian/copyright (Debian 13 and later)"
+        exit 77
+    fi
+    # The source package as Debian would ship it, unpacked: lrc reads debian/copyright in
+    # the working folder and runs licensecheck over every file beside it.
+    unpacked=$(mktemp -d) # global: the exit trap outlives this function
+    trap 'rm -rf "$unpacked"' EXIT
+    tar -C "$unpacked" -xf "$out"/1/pazuno_$version.tar.*
+    (cd "$unpacked"/* && lrc)
 }
 
 contents() {
@@ -101,7 +136,7 @@ contents() {
     done
     # Sounds go straight to the sound server; Qt's multimedia module is not used.
     [[ $depends != *libqt6multimedia* ]] || fail "Depends names Qt Multimedia: $depends"
-    for p in "pulseaudio | pipewire-pulse" xdg-utils qt6-wayland; do
+    for p in "pipewire-pulse | pulseaudio" xdg-utils qt6-wayland; do
         [[ $recommends == *"$p"* ]] || fail "Recommends lacks $p: $recommends"
     done
 
@@ -132,6 +167,41 @@ contents() {
     # The installed game finds its sounds and manual from /usr/games, started elsewhere.
     mkdir "$root/elsewhere"
     "$lookups" "$root/usr/games" "$root/elsewhere" || failed=1
+    # The sound libraries are opened by name, so dpkg-shlibdeps never sees them: Depends
+    # must ask for what their symbols files give for every function the game looks up,
+    # as dpkg-shlibdeps would have had the game been linked to them. The names are those
+    # the packaged game carries for dlsym.
+    local names
+    names=$(strings -a "$root/usr/games/pazuno" | grep -xE '(pa|sf)_[a-z_]+' | sort -u)
+    local library package soname prefix symbols floor
+    for library in "libpulse0 libpulse.so.0 pa_" "libsndfile1 libsndfile.so.1 sf_"; do
+        read -r package soname prefix <<<"$library"
+        symbols=/var/lib/dpkg/info/$package:$arch.symbols
+        if [ ! -f "$symbols" ]; then
+            fail "no symbols file of $package installed ($symbols)"
+            continue
+        fi
+        local looked_up
+        if ! looked_up=$(grep "^$prefix" <<<"$names"); then
+            fail "the game looks up no function of $package"
+            continue
+        fi
+        # A symbols file holds one section per library; each line of one is
+        # " NAME@VERSION-NODE MINIMUM-VERSION".
+        floor=$(awk -v soname="$soname" -v list="$looked_up" '
+            BEGIN { split(list, names, "\n"); for (i in names) wanted[names[i]] = 1 }
+            /^[^ *|]/ { inside = ($1 == soname); next }
+            inside { split($1, name, "@"); if (name[1] in wanted) seen[name[1]] = $2 }
+            END {
+                for (n in wanted) if (!(n in seen)) { print "not in its symbols file: " n; bad = 1 }
+                if (!bad) for (n in seen) print seen[n]
+            }' "$symbols" | sort -V | tail -n 1)
+        case $floor in
+            not*) fail "$package: $floor" ;;
+            *) [[ $depends == *"$package (>= $floor)"* ]] ||
+                fail "Depends should ask for $package (>= $floor): $depends" ;;
+        esac
+    done
     # The programs are stripped (their symbols are in the -dbgsym package).
     for p in pazuno pazuno-board; do
         file "$root/usr/games/$p" | grep -q ', stripped' || fail "not stripped: /usr/games/$p"
@@ -188,6 +258,7 @@ case $step in
     build) build "$@" ;;
     reproducible) reproducible ;;
     lintian) run_lintian ;;
+    copyright) copyright ;;
     contents) contents "$@" ;;
     autopkgtest) run_autopkgtest "$@" ;;
     *) echo "unknown step $step" >&2; exit 2 ;;

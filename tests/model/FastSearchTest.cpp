@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "CaseSample.h"
 #include "ModelFixture.h"
 #include "ReferenceModel.h"
 
@@ -50,8 +51,10 @@ void ExpectSameBoards(uint32_t firstSeed, int count) {
 }  // namespace
 
 // Two blocks far apart in the seed range: small seeds and seeds from the calendar clock.
-TEST(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, 150); }
-TEST(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) { ExpectSameBoards(1765000000, 150); }
+TEST(FastSearchTest, BoardsEqualThePlainScanFromSeedOne) { ExpectSameBoards(1, SampledCount(150)); }
+TEST(FastSearchTest, BoardsEqualThePlainScanForClockSeeds) {
+    ExpectSameBoards(1765000000, SampledCount(150));
+}
 
 // Offsets looked up per rotation and radius stand in for sines, products and sums in 80
 // bits, which an outline built without the tables forms itself: every rotation of every kind
@@ -71,10 +74,12 @@ TEST(OutlineTables, MatchExtendedArithmetic) {
     // Each slice is made by the first outline that needs it, at centre (0, 0), and serves the
     // rest.
     const OutlineTablesPtr tables = MakeOutlineTables();
+    CaseSample sample;
     for (int sides = 4; sides <= 6; ++sides) {
         for (const Size& s : sizes) {
             for (const TPoint& c : s.centres) {
                 for (int degrees = 0; degrees < 360; ++degrees) {
+                    if (!sample.Takes()) continue;
                     TFigure tabled{}, extended{}, plain{};
                     for (TFigure* f : {&tabled, &extended, &plain}) {
                         f->Sides = sides;

@@ -37,7 +37,9 @@ TEST(Arithmetic, TruncateRoundsTowardZero) {
     EXPECT_EQ(Truncate(2.9), 2);
     EXPECT_EQ(Truncate(-0.5), 0);
     EXPECT_EQ(Truncate(-1.7), -1);
-    EXPECT_EQ(Truncate(265.99999999999999905L), 265);
+    // 266 less 2^-50, which 64 bits hold (a double rounds it to 266), on either side of zero.
+    EXPECT_EQ(Truncate(Extended(266) - 0x1p-50), 265);
+    EXPECT_EQ(Truncate(Extended(-266) + 0x1p-50), -265);
 }
 
 TEST(Arithmetic, DistanceIsTheIntegerSquareRoot) {

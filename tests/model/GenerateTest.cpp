@@ -8,6 +8,7 @@
 
 #include "BoardCheck.h"
 #include "BoardDump.h"
+#include "CaseSample.h"
 #include "ModelFixture.h"
 #include "Overlap.h"
 
@@ -72,7 +73,8 @@ TEST_F(GenerateTest, SameSeedSameBoardWithOrWithoutHooks) {
 // overlapping, radii never growing, colours alternating, every figure clickable. One game
 // for all of them, as the window keeps one for all its Starts.
 TEST_F(GenerateTest, BoardsAreSoundOverManySeeds) {
-    for (uint32_t seed = 1000; seed < 1200; ++seed) {
+    const uint32_t end = 1000 + static_cast<uint32_t>(SampledCount(200));
+    for (uint32_t seed = 1000; seed < end; ++seed) {
         Recorded r;
         game.GenerateBoard(Recorder(r), seed);
         ASSERT_EQ(CheckTable(game, r.whites), "") << "seed " << seed;

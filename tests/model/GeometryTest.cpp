@@ -20,6 +20,32 @@ TEST(BuildOutline, UnrotatedSquareKeepsTheExtendedPrecisionPixel) {
     EXPECT_EQ(OutlineOf(f), expected);
 }
 
+// At radius 1 a vertex next to a right angle lies 1e-15 or less inside a pixel: 240 plus a
+// sine of 0.999999999999999 stays 240, where a sum in double gives 241. The tables leave
+// these rotations to the extended arithmetic, so both ways must give these vertices.
+TEST(BuildOutline, RadiusOneNextToARightAngleKeepsTheExtendedPrecisionPixel) {
+    struct Case {
+        int sides, degrees;
+        std::vector<TPoint> outline;
+    };
+    const Case cases[] = {
+        {4, 0, {{240, 239}, {240, 240}, {239, 240}, {239, 239}}},
+        {4, 90, {{240, 240}, {239, 240}, {239, 239}, {240, 239}}},
+        {6, 30, {{240, 239}, {240, 240}, {240, 240}, {239, 240}, {239, 239}, {239, 239}}},
+        {6, 90, {{240, 240}, {240, 240}, {239, 240}, {239, 239}, {239, 239}, {240, 239}}},
+    };
+    const OutlineTablesPtr tables = MakeOutlineTables();
+    for (const Case& c : cases) {
+        std::vector<TPoint> expected = c.outline;
+        expected.push_back(expected.front());
+        TFigure f = Polygon(c.sides, 240, 240, 1, c.degrees);
+        EXPECT_EQ(OutlineOf(f), expected) << c.sides << " sides, rotation " << c.degrees;
+        BuildOutlineRotated(f, c.degrees, *tables);
+        EXPECT_EQ(OutlineOf(f), expected)
+            << c.sides << " sides, rotation " << c.degrees << ", tabled";
+    }
+}
+
 TEST(BuildOutline, RotationZeroStartsStraightAboveTheCentre) {
     for (int sides : {4, 5, 6}) {
         const TFigure f = Polygon(sides, 100, 100, 29, 0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaseSample.h"
 #include "ModelFixture.h"
 #include "Overlap.h"
 
@@ -41,7 +42,8 @@ TEST(Reach, OutOfReachNeverHidesAnOverlap) {
     entries.push_back(Rect(100, 100, 50, 8));
     entries.push_back(Box(300, 50, 1));
     int skipped = 0, overlapping = 0;
-    for (int n = 0; n < 200000; ++n) {
+    const int pairs = SampledCount(200000);
+    for (int n = 0; n < pairs; ++n) {
         const TFigure candidate = Built(random, KindFromDraw(random), random.RandomBelow(480),
                                         random.RandomBelow(420), 1 + random.RandomBelow(40));
         const int32_t reach = ReachRadiusOfBuilt(candidate);
@@ -68,9 +70,9 @@ TEST(Reach, OutOfReachNeverHidesAnOverlap) {
                               << entry.Sides << " sides, radius " << entry.Radius << " at ("
                               << entry.CenterX << ", " << entry.CenterY << ")";
     }
-    // The pairs straddle the border: many are skipped, many overlap.
-    EXPECT_GT(skipped, 30000);
-    EXPECT_GT(overlapping, 30000);
+    // The pairs straddle the border: many are skipped, many overlap (15 % of them each).
+    EXPECT_GT(skipped, pairs / 20 * 3);
+    EXPECT_GT(overlapping, pairs / 20 * 3);
 }
 
 // The candidate's reach comes without reading its outline for polygons of radius 8 and
@@ -78,10 +80,12 @@ TEST(Reach, OutOfReachNeverHidesAnOverlap) {
 // at centres where truncation pulls vertices both ways, must agree with the outline.
 TEST(Reach, BuiltPolygonsFromRadiusEightStayConvex) {
     const TPoint centres[] = {{0, 0}, {240, 210}, {479, 419}, {3, 417}};
+    CaseSample sample;
     for (int sides = 4; sides <= 6; ++sides)
         for (int radius = SmallestConvexRadius; radius <= 100; ++radius)
             for (const TPoint& c : centres)
                 for (int degrees = 0; degrees < 360; ++degrees) {
+                    if (!sample.Takes()) continue;
                     const TFigure f = Polygon(sides, c.x, c.y, radius, degrees);
                     const Reach r = ReachOf(f);
                     ASSERT_EQ(r.kind, Reach::Disc)

@@ -53,12 +53,12 @@ void SetWalls(Board& board) {
     board.count = 4;
 }
 
-// sinl and cosl of the angle sequence of one (sides, degrees), computed on first use and
+// Sines and cosines of the angle sequence of one (sides, degrees), computed on first use and
 // then kept: the values are those of the plain call, only not recomputed, which takes most
 // of the cost of this reference away.
 struct SineCosine {
-    long double sin[6];
-    long double cos[6];
+    Extended sin[6];
+    Extended cos[6];
     bool ready = false;
 };
 SineCosine memo[7][360];
@@ -71,9 +71,7 @@ const SineCosine& AngleSequence(int sides, int degrees) {
     float angle = StoredFloat(static_cast<float>(degrees * 3.141592653589793 * (1.0 / 180)));
     const float step = StoredFloat(static_cast<float>(2 * 3.141592653589793 / sides));
     for (int i = 0; i < sides; ++i) {
-        const long double a = angle;
-        m.sin[i] = sinl(a);
-        m.cos[i] = cosl(a);
+        ExtendedSineCosine(angle, m.sin[i], m.cos[i]);
         angle = StoredFloat(angle + step);
     }
     m.ready = true;
@@ -86,9 +84,9 @@ void OutlineRotated(TFigure& f, int degrees) {
         return;
     }
     const SineCosine& sc = AngleSequence(f.Sides, degrees);
-    const long double radius = f.Radius;
-    const long double cx = f.CenterX;
-    const long double cy = f.CenterY;
+    const Extended radius = f.Radius;
+    const Extended cx = f.CenterX;
+    const Extended cy = f.CenterY;
     for (int i = 0; i < f.Sides; ++i) {
         f.Outline[i].x = static_cast<int32_t>(sc.sin[i] * radius + cx);
         f.Outline[i].y = static_cast<int32_t>(cy - sc.cos[i] * radius);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseSample.h"
 #include "ModelFixture.h"
 #include "Overlap.h"
 #include "SearchIndex.h"
@@ -37,7 +38,8 @@ TFigure Candidate(int sides, TPoint centre, int radius, RandomSource& random) {
 void ExpectPlainAnswers(const SearchIndex& index, const Game& game, const std::string& what) {
     RandomSource random;
     random.SeedRandom(99);
-    for (int n = 0; n < 20000; ++n) {
+    const int candidates = SampledCount(20000);
+    for (int n = 0; n < candidates; ++n) {
         const int kind = random.RandomBelow(4) + 3;
         const int radius = n % 4 == 0 ? 1 + random.RandomBelow(StartingRadius) : 1 + n % 12;
         const TPoint centre{random.RandomBelow(BoardWidth), random.RandomBelow(BoardHeight)};
@@ -65,10 +67,12 @@ void ExpectSureLossesOverlap(const SearchIndex& index, const Game& game, const s
     RandomSource random;
     random.SeedRandom(7);
     int sureLosses = 0;
+    CaseSample sample;
     for (int sides : {0, 4, 5, 6}) {
         const int radius = sides == 0 ? SmallestRadius : SmallestConvexRadius;
         for (int y = 0; y < BoardHeight; ++y)
             for (int x = 0; x < BoardWidth; ++x) {
+                if (!sample.Takes()) continue;
                 TFigure c{};
                 c.Sides = sides;
                 c.CenterX = x;

@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
     const int clicks = std::stoi(argv[2]);
     const int seconds = std::stoi(argv[3]);
     TApplication application(argc, argv);
-    application.SetGameIcon();  // the frame shows it
+    application.ColourScheme().AskSettingsPortal();  // posed in the desktop's scheme
+    application.SetGameIcon();                       // the frame shows it
     InstallFontSubstitutes();
     TForm1 form;
     Form1 = &form;

@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: MIT
-// A pointer for a wlroots compositor (sway) without input devices: one virtual pointer
-// device, kept for the whole run, driven by the commands of pointer-commands.h on standard
-// input. Standard input closed: the device goes away and the program ends.
+// A pointer for a wlroots compositor (sway) without input devices, through the wlroots
+// virtual-pointer protocol:
+//   pazuno-virtual-pointer --extent W H ACTION...   (see input-actions.h)
+//   pazuno-virtual-pointer --hold
+// Positions are in the output layout's logical pixels, W by H its whole extent. Each
+// invocation makes a device of its own, sends its actions and ends.
+// A client sees a seat's pointer only while the seat has one: the first device the seat
+// gets makes the window's toolkit ask for its wl_pointer, and events sent before it has
+// one are lost to it. `--hold` keeps a device for as long as it runs, so that the seat
+// never loses its pointer between invocations; the harness starts it with the compositor.
 #include <wayland-client.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
+#include <string>
 
-#include "pointer-commands.h"
+#include "input-actions.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
+const char kProgram[] = "pazuno-virtual-pointer";
+
 struct Globals {
     wl_seat* seat = nullptr;
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
@@ -42,11 +52,14 @@ uint32_t NowMs() {
 constexpr double kSteps = 256;
 uint32_t Steps(double v) { return static_cast<uint32_t>(std::lround(v * kSteps)); }
 
-class VirtualPointer : public PointerDevice {
+// Every event is closed by a frame: clients gather a pointer's events until the frame and
+// act on none before it.
+class VirtualPointer : public InputDevice {
   public:
-    explicit VirtualPointer(zwlr_virtual_pointer_v1* pointer) : pointer(pointer) {}
+    VirtualPointer(zwlr_virtual_pointer_v1* pointer, double w, double h)
+        : pointer(pointer), w(w), h(h) {}
     ~VirtualPointer() override { zwlr_virtual_pointer_v1_destroy(pointer); }
-    void MoveTo(double x, double y, double w, double h) override {
+    void MoveTo(double x, double y) override {
         zwlr_virtual_pointer_v1_motion_absolute(pointer, NowMs(), Steps(x), Steps(y), Steps(w),
                                                 Steps(h));
         zwlr_virtual_pointer_v1_frame(pointer);
@@ -60,13 +73,35 @@ class VirtualPointer : public PointerDevice {
 
   private:
     zwlr_virtual_pointer_v1* pointer;
+    double w, h;
 };
+
+int Usage(const std::string& error) {
+    std::fprintf(stderr,
+                 "%s: %s\nusage: %s --extent W H ACTION...\n       %s --hold\n"
+                 "actions: move X Y, click X Y, right-click X Y\n",
+                 kProgram, error.c_str(), kProgram, kProgram);
+    return 2;
+}
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool hold = argc == 2 && std::strcmp(argv[1], "--hold") == 0;
+    double w = 0, h = 0;
+    std::vector<Action> actions;
+    if (!hold) {
+        if (argc < 4 || std::strcmp(argv[1], "--extent") != 0) return Usage("no --extent W H");
+        w = std::atof(argv[2]);
+        h = std::atof(argv[3]);
+        std::string error;
+        if (w <= 0 || h <= 0) return Usage("the extent wants a width and a height");
+        if (!ParseActions(argc, argv, 4, actions, error)) return Usage(error);
+        for (const Action& action : actions)
+            if (action.x > w || action.y > h) return Usage("a point outside the extent");
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
-        std::fprintf(stderr, "virtual-pointer: no Wayland display (WAYLAND_DISPLAY)\n");
+        std::fprintf(stderr, "%s: no Wayland display (WAYLAND_DISPLAY)\n", kProgram);
         return 1;
     }
     Globals globals;
@@ -74,17 +109,22 @@ int main() {
     wl_registry_add_listener(registry, &registryListener, &globals);
     wl_display_roundtrip(display);
     if (!globals.manager) {
-        std::fprintf(stderr, "virtual-pointer: the compositor offers no virtual pointers\n");
+        std::fprintf(stderr, "%s: the compositor offers no virtual pointers\n", kProgram);
+        wl_display_disconnect(display);
         return 1;
     }
     int status = 0;
     {
         VirtualPointer pointer(
-            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat));
-        if (wl_display_roundtrip(display) < 0) return 1;
-        status = RunPointerCommands(display, pointer, std::cin, std::cout);
+            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat),
+            w, h);
+        status = hold ? Hold(display, kProgram) : RunActions(display, pointer, actions, kProgram);
     }
+    // The device's end reaches the compositor before the connection closes.
     wl_display_roundtrip(display);
+    zwlr_virtual_pointer_manager_v1_destroy(globals.manager);
+    if (globals.seat) wl_seat_destroy(globals.seat);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }

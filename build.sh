@@ -36,13 +36,15 @@ PACKAGES_BUILD=(cmake ninja-build g++ pkgconf qt6-base-dev
 # library with its protocol compiler for the tests' input clients.
 # The tests of the real program in Python: pytest, the accessibility bus and its Python
 # reader, the X protocol and pictures in Python, Gio's D-Bus, and libfaketime for a known
-# board.
+# board. FUSE's library for the sound tests' folder that stalls like a share gone silent,
+# and its mount helper for a user who is not root.
 PACKAGES_TEST=(python3-pytest python3-pyatspi at-spi2-core python3-xlib python3-pil python3-gi
   faketime
   xvfb xauth xdotool openbox imagemagick x11-utils libxtst-dev fontconfig
   desktop-file-utils appstream dpkg-dev debhelper build-essential lintian autopkgtest file
   man-db groff-base mandoc sox pulseaudio pulseaudio-utils pipewire pipewire-pulse
-  pipewire-bin wireplumber dbus-daemon sway grim qt6-wayland libwayland-dev libwayland-bin)
+  pipewire-bin wireplumber dbus-daemon sway grim qt6-wayland libwayland-dev libwayland-bin
+  libfuse3-dev fuse3)
 # KDE Plasma's compositor for the KWin game tests, headless: KWin on Wayland with its
 # Breeze window frame, the fake-input protocol's description for the tests' pointer and
 # touchscreen, and the accessibility bus a screen reader reads the window through.
@@ -306,7 +308,7 @@ case "${1:-}" in
     # under them. The 2000-board sweep of the main build is left out here: a sanitized board
     # takes several times longer.
     build_strict build-asan -DPAZUNO_SANITIZE=ON -DPAZUNO_BUILD_BENCH=OFF
-    for dir in sanitize model tools paint ui harness; do
+    for dir in sanitize model tools paint sound ui harness; do
       (cd "build-asan/tests/$dir" && ctest --output-on-failure --parallel "$(nproc)" -E '^board_sweep_2000$')
     done
     took+=("sanitized $((SECONDS - start)) s") start=$SECONDS

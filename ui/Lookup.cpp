@@ -8,19 +8,24 @@
 
 QString FindGameFile(const QString& fileName, const QString& workingDir, const QString& programDir,
                      const QString& subdir) {
-    const QString candidates[] = {
-        QDir(workingDir).filePath(fileName),
-        QDir(programDir).filePath(QStringLiteral("../") + subdir + QLatin1Char('/') + fileName),
-    };
-    for (const QString& path : candidates) {
-        const QFileInfo info(path);
+    for (const QString& folder : GameFileFolders(workingDir, programDir, subdir)) {
+        const QFileInfo info(QDir(folder).filePath(fileName));
         if (info.isFile()) return QDir::cleanPath(info.absoluteFilePath());
     }
     return {};
 }
 
+QStringList GameFileFolders(const QString& workingDir, const QString& programDir,
+                            const QString& subdir) {
+    return {workingDir, QDir(programDir).filePath(QStringLiteral("../") + subdir)};
+}
+
 QString SoundFilePath(const QString& name, const QString& workingDir, const QString& programDir) {
     return FindGameFile(name + QStringLiteral(".wav"), workingDir, programDir, DataSubdir());
+}
+
+QStringList SoundFolders(const QString& workingDir, const QString& programDir) {
+    return GameFileFolders(workingDir, programDir, DataSubdir());
 }
 
 QString DocumentPath(const QString& name, const QString& workingDir, const QString& programDir) {

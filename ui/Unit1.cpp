@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include "BuildSettings.h"
 #include "Caption.h"
 #include "Fonts.h"
+#include "Lookup.h"
 #include "Painter.h"
 #include "TImage.h"
 #include "TextFont.h"
@@ -83,11 +87,20 @@ LabelRoom MeasureLabelRoom() {
     return {ClientWidthFor(font), CaptionSize(font, QString()).height()};
 }
 
+// The game's sounds on the desktop: named as the game is, found where its other files are.
+DesktopSound GameSound() {
+    DesktopSound sound{ApplicationTitle, PAZUNO_APP_ID, {}, [] { QApplication::beep(); }};
+    for (const QString& folder :
+         SoundFolders(QDir::currentPath(), QCoreApplication::applicationDirPath()))
+        sound.folders.push_back(QFile::encodeName(folder).toStdString());
+    return sound;
+}
+
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<SoundPlayer> soundPlayer, std::unique_ptr<ShellOpener> shellOpener)
     : Clock(CalendarSeconds),
-      sound(soundPlayer ? std::move(soundPlayer) : MakeDesktopSoundPlayer()),
+      sound(soundPlayer ? std::move(soundPlayer) : MakeDesktopSoundPlayer(GameSound())),
       shell(shellOpener ? std::move(shellOpener) : MakeDesktopShellOpener()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pazuno"));

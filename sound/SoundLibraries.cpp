@@ -26,7 +26,7 @@ const SoundFileLibrary* LoadSoundFile() {
     void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
     static SoundFileLibrary sndfile;
-    const bool all = Find(handle, "sf_open", sndfile.open) &&
+    const bool all = Find(handle, "sf_open_virtual", sndfile.open_virtual) &&
                      Find(handle, "sf_readf_short", sndfile.readf_short) &&
                      Find(handle, "sf_close", sndfile.close);
     return all ? &sndfile : nullptr;

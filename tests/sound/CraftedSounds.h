@@ -22,6 +22,7 @@ struct CraftedSound {
 };
 
 // Empty and random files, headers claiming 2^31 and 2^35 frames or no length at all, rates
-// and channel counts the sound server cannot play, sounds at and past the longest a clip
-// holds, and a plain short sound.
+// and channel counts the sound server cannot play, rates at and below the lowest played,
+// sounds at and past the longest a clip holds (by time at a low rate, by memory at a high
+// one, and where the two meet), and a plain short sound.
 std::vector<CraftedSound> CraftedSounds();

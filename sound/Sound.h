@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -31,11 +32,26 @@ class SoundPlayer {
     virtual void Play(const std::string& name) = 0;
 };
 
-// The desktop's audio: "NAME.wav" from the working folder or the installed data folder,
-// read when the player is opened, so a click sounds at once (Clips.h); the desktop's beep for a name with no
-// file or a file refused, or while the sound server is away. Never waits for the server.
-std::unique_ptr<SoundPlayer> MakeDesktopSoundPlayer();
-
 inline constexpr const char* SoundOk = "snd_ok";
 inline constexpr const char* SoundNg = "snd_ng";
 inline constexpr const char* SoundHelp = "snd_help";
+
+// What the desktop's player takes from the game it plays for.
+struct DesktopSound {
+    // The names the sound server's mixer shows for the game and its sounds, and the
+    // desktop entry's, which ties them to the game's icon.
+    std::string applicationName;
+    std::string applicationId;
+    // The folders each "NAME.wav" is looked for in, in order: the first that holds it as a
+    // regular file gives it. Paths in the file system's own encoding.
+    std::vector<std::string> folders;
+    // The desktop's beep, on the thread that made the player.
+    std::function<void()> beep;
+};
+
+// The desktop's audio: SoundOk, SoundNg and SoundHelp read from their files when the
+// player is opened, so a click sounds at once (Clips.h); the beep for a name with no file
+// or a file refused, for a sound asked for before the files are read, or while the sound
+// server is away. Never waits for the server, the system bus or the files: neither a
+// sound nor the player's end.
+std::unique_ptr<SoundPlayer> MakeDesktopSoundPlayer(DesktopSound desktop);

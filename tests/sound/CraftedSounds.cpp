@@ -157,18 +157,35 @@ std::string RandomBytes(size_t count) {
     return bytes;
 }
 
+// The same samples, said to be at another rate.
+HeldSound AtRate(HeldSound sound, int rate) {
+    sound.rate = rate;
+    return sound;
+}
+
 }  // namespace
 
 std::vector<CraftedSound> CraftedSounds() {
     const HeldSound mono = Saw(Rate, 1, TenthFrames);
     const HeldSound stereo = Saw(Rate, 2, TenthFrames);
-    // The longest clip at 48 kHz stereo, and one frame more.
+    // The longest clip by time, at a telephone's rate, and one frame more.
+    const int telephone = 8000;
+    const int longestFrames = static_cast<int>(MaxClipSeconds) * telephone;
+    const HeldSound longestSlow = Saw(telephone, 1, longestFrames);
+    const HeldSound tooLongSlow = Saw(telephone, 1, longestFrames + 1);
+    // The longest clip at 48 kHz stereo, where the limits of time and memory meet, and one
+    // frame more.
     const int capFrames = static_cast<int>(MaxClipSamples / 2);
     const HeldSound longest = Saw(48000, 2, capFrames);
     const HeldSound tooLong = Saw(48000, 2, capFrames + 1);
+    // At 96 kHz stereo the memory gives out after 2 s, half the time: the longest, and one
+    // frame more.
+    const HeldSound longestFast = Saw(96000, 2, capFrames);
+    const HeldSound tooLongFast = Saw(96000, 2, capFrames + 1);
     const HeldSound mostChannels = Saw(Rate, 32, TenthFrames);
     const HeldSound channels33 = Saw(Rate, 33, TenthFrames);
     const HeldSound channels257 = Saw(Rate, 257, TenthFrames);
+    const auto lowest = static_cast<int>(MinClipRate);
     const uint64_t frames31 = uint64_t{1} << 31;
     const uint64_t frames35 = uint64_t{1} << 35;
     return {
@@ -185,10 +202,17 @@ std::vector<CraftedSound> CraftedSounds() {
         {"33-channels", Wav(channels33), std::nullopt},
         {"32-channels", Wav(mostChannels), mostChannels},
         {"0-hz", WavAtRate(mono, 0), std::nullopt},
+        {"1-hz", WavAtRate(mono, 1), std::nullopt},
+        {"below-lowest-rate", WavAtRate(mono, MinClipRate - 1), std::nullopt},
+        {"lowest-rate", WavAtRate(mono, MinClipRate), AtRate(mono, lowest)},
         {"1000000-hz", WavAtRate(mono, 1000000), std::nullopt},
         {"valid-short", Wav(mono), mono},
+        {"longest-at-8-khz", Wav(longestSlow), longestSlow},
+        {"one-frame-too-long-at-8-khz", Wav(tooLongSlow), std::nullopt},
         {"longest-clip", Wav(longest), longest},
         {"one-frame-too-long", Wav(tooLong), std::nullopt},
+        {"longest-at-96-khz-stereo", Wav(longestFast), longestFast},
+        {"one-frame-too-long-at-96-khz", Wav(tooLongFast), std::nullopt},
         {"9-mib-of-tags", WavWithTags(mono, 9 << 20), std::nullopt},
     };
 }

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Sound files read, not trusted, with no sound server anywhere: every crafted file either
-// gives the sound it holds or is refused, in bounded memory; the game's own sounds are
-// read whole.
+// Sound files read, not trusted, with no sound server anywhere: every crafted file, read
+// from its folder as the player reads it, either gives the sound it holds or is refused,
+// in bounded memory; the game's own sounds are read whole.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sndfile.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,26 +37,22 @@ class PeakMemory {
     }
 };
 
-QString Write(const QTemporaryDir& dir, const CraftedSound& sound) {
-    const QString path = dir.filePath(QString::fromStdString(sound.name) + QStringLiteral(".wav"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(sound.bytes.data(), static_cast<qint64>(sound.bytes.size())) !=
-            static_cast<qint64>(sound.bytes.size()))
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    return path;
-}
-
-// A crafted file's reading may hold this much more memory at its peak than before, the
-// clip included; the longest clip is 750 KiB, and the sanitized build's shadow memory and
-// redzones add to each allocation.
+// A crafted file's reading may hold this much more memory at its peak than before: the
+// file's bytes while they are decoded (the largest read here is 750 KiB) and the clip (750
+// KiB at most); the sanitized build's shadow memory and redzones add to each allocation.
 constexpr long PeakLimitKib = 8 << 10;
+
+std::filesystem::path TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pazuno-clips-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 }  // namespace
 
 TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = TemporaryFolder();
+    ASSERT_FALSE(folder.empty());
     PeakMemory::FreshPagesForLargeBlocks();
     const bool peakKnown = PeakMemory::Reset();
     if (!peakKnown) std::printf("the peak memory cannot be reset here; only the clips are sized\n");
@@ -67,13 +62,15 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
                 "read ms", "cpu ms");
     for (const CraftedSound& sound : CraftedSounds()) {
         SCOPED_TRACE(sound.name);
-        const QString path = Write(dir, sound);
+        std::ofstream(folder / (sound.name + ".wav"), std::ios::binary) << sound.bytes;
 
         PeakMemory::Reset();
         const long before = PeakMemory::Kib("VmRSS");
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t startCpu = std::clock();
-        const std::optional<Clip> clip = DecodeClip(path);
+        Clips clips;
+        clips.Read({sound.name}, {folder.string()}, {});
+        const Clip* clip = clips.Find(sound.name);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
         const double cpu = 1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
@@ -89,7 +86,7 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
         if (peakKnown) {
             EXPECT_LE(peak, PeakLimitKib);
         }
-        ASSERT_EQ(clip.has_value(), sound.plays.has_value());
+        ASSERT_EQ(clip != nullptr, sound.plays.has_value());
         if (!clip) continue;
         EXPECT_EQ(clip->format.rate, static_cast<uint32_t>(sound.plays->rate));
         EXPECT_EQ(clip->format.channels, sound.plays->channels);
@@ -97,19 +94,24 @@ TEST(ClipDecodeTest, CraftedFilesGiveWhatTheyHoldOrAreRefused) {
         EXPECT_TRUE(clip->samples == sound.plays->samples)
             << clip->samples.size() << " samples read, " << sound.plays->samples.size() << " held";
     }
+    std::filesystem::remove_all(folder);
 }
 
-// The checks that refuse crafted files must let the game's own sounds through whole.
+// The checks that refuse crafted files must let the game's own sounds through whole, read
+// from their folder as the player reads them.
 TEST(ClipDecodeTest, GameSoundsAreReadWhole) {
-    for (const char* name : {"snd_ok", "snd_ng", "snd_help"}) {
+    Clips clips;
+    const std::vector<std::string> names = {"snd_ok", "snd_ng", "snd_help"};
+    clips.Read(names, {PAZUNO_SOUNDS_DIR}, {});
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const QString path = QStringLiteral(PAZUNO_SOUNDS_DIR "/%1.wav").arg(QLatin1String(name));
+        const std::string path = PAZUNO_SOUNDS_DIR "/" + name + ".wav";
         SF_INFO info{};
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
         ASSERT_NE(file, nullptr);
         sf_close(file);
-        const std::optional<Clip> clip = DecodeClip(path);
-        ASSERT_TRUE(clip.has_value());
+        const Clip* clip = clips.Find(name);
+        ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->samples.size(), static_cast<size_t>(info.frames * info.channels));
         EXPECT_EQ(clip->format.rate, static_cast<uint32_t>(info.samplerate));
     }

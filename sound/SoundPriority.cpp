@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -20,8 +22,13 @@ constexpr int RaisedNice = -11;
 // RealtimeKit grants real time only to processes so bounded, and 200 ms is its own limit.
 // The sound thread runs for microseconds at a time.
 constexpr rlim_t RealtimeBudgetUs = 200 * 1000;
-// Each call on the system bus; the thread that asks waits for nothing else.
-constexpr int BusTimeoutMs = 1000;
+// Each call on the system bus, the greeting that opens the connection included; the
+// thread that asks waits for nothing else.
+constexpr auto BusTimeout = std::chrono::seconds(1);
+// How often a wait for the bus looks whether it is to stop.
+constexpr int StopCheckMs = 20;
+// How long the raiser's owner waits for a thread told to stop.
+constexpr auto StopGrace = std::chrono::milliseconds(200);
 
 bool BoundRealtimeBudget() {
     rlimit limit{};
@@ -44,11 +51,13 @@ bool SetNice(pid_t tid) {
 
 // The desktop's RealtimeKit (org.freedesktop.RealtimeKit1), which grants real time or a
 // raised nice level to a user's threads within its limits, as it does for the sound
-// servers. The connection is opened and greeted by hand so that a system bus that does
-// not answer costs a bounded wait.
+// servers. The connection is opened and greeted by hand, and every answer waited for in
+// short turns, so that a system bus that does not answer costs a bounded wait that a stop
+// cuts short: libdbus's own blocking calls wait for the connection's authentication
+// without any limit.
 class RealtimeKit {
   public:
-    RealtimeKit() {
+    explicit RealtimeKit(std::stop_token stop) : stop(std::move(stop)) {
         // The system bus's address where the environment names none.
         const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
         DBusError error;
@@ -92,18 +101,25 @@ class RealtimeKit {
         return Call(message);
     }
 
-    // Takes the message; true when it was answered without an error.
+    // Takes the message; true when it was answered without an error within BusTimeout.
     bool Call(DBusMessage* message) {
         if (!message) return false;
-        DBusError error;
-        dbus_error_init(&error);
-        DBusMessage* reply =
-            dbus_connection_send_with_reply_and_block(bus, message, BusTimeoutMs, &error);
+        dbus_uint32_t serial = 0;
+        const bool sent = dbus_connection_send(bus, message, &serial);
         dbus_message_unref(message);
-        dbus_error_free(&error);
-        if (!reply) return false;
-        dbus_message_unref(reply);
-        return true;
+        if (!sent) return false;
+        const auto deadline = std::chrono::steady_clock::now() + BusTimeout;
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+            // Writes what waits to be written (the greeting first), then reads what came.
+            if (!dbus_connection_read_write(bus, StopCheckMs)) return false;
+            while (DBusMessage* reply = dbus_connection_pop_message(bus)) {
+                const bool answer = dbus_message_get_reply_serial(reply) == serial;
+                const bool error = dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR;
+                dbus_message_unref(reply);
+                if (answer) return !error;
+            }
+        }
+        return false;
     }
 
     void Close() {
@@ -113,16 +129,31 @@ class RealtimeKit {
         bus = nullptr;
     }
 
+    std::stop_token stop;
     DBusConnection* bus = nullptr;
 };
 
 }  // namespace
 
-void RaiseSoundThread(pid_t tid) {
+void RaiseSoundThread(pid_t tid, const std::stop_token& stop) {
     const bool bounded = BoundRealtimeBudget();
     if (bounded && SetRealtime(tid)) return;
-    RealtimeKit kit;
+    RealtimeKit kit(stop);
     if (bounded && kit.MakeThreadRealtime(tid)) return;
-    if (SetNice(tid)) return;
+    if (stop.stop_requested() || SetNice(tid)) return;
     kit.MakeThreadHighPriority(tid);
+}
+
+SoundThreadRaiser::SoundThreadRaiser(pid_t tid) {
+    std::promise<void> finished;
+    done = finished.get_future();
+    asking = std::jthread([tid, finished = std::move(finished)](std::stop_token stop) mutable {
+        RaiseSoundThread(tid, stop);
+        finished.set_value();
+    });
+}
+
+SoundThreadRaiser::~SoundThreadRaiser() {
+    asking.request_stop();
+    if (done.wait_for(StopGrace) != std::future_status::ready) asking.detach();
 }

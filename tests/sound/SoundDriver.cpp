@@ -2,8 +2,8 @@
 // Plays a row of the game's sounds through the desktop sound player while recording what
 // the sound server actually renders, so a script can measure each sound as heard.
 //   pazuno-sound-driver OUT_DIR MONITOR_SOURCE NAME@SECONDS...
-// Each NAME is played, then the next one follows SECONDS later. The sounds are looked up
-// as the game looks them up (the working folder first). Writes OUT_DIR/rec.raw (signed
+// Each NAME is played, then the next one follows SECONDS later. The sounds are read from
+// the working folder, where the game looks first. Writes OUT_DIR/rec.raw (signed
 // 16-bit mono at 44100 Hz, the server's monitor) and OUT_DIR/events.txt, one line per
 // play: the name, the samples recorded before Play was called, and how long the
 // call took in microseconds. Prints how the player's sound thread is scheduled.
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -208,7 +209,10 @@ int main(int argc, char** argv) {
     }
 
     const auto made = Clock::now();
-    auto player = MakeDesktopSoundPlayer();
+    auto player = MakeDesktopSoundPlayer(
+        {"Pazuno", "org.example.pazuno", {QDir::currentPath().toStdString()}, [] {
+             QApplication::beep();
+         }});
     player->Open();
     // The server answers in its own time, as it does for the game's window.
     int outputs = player->OutputDeviceCount();

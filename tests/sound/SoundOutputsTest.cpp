@@ -20,7 +20,7 @@ TEST(SoundOutputsTest, CountReachesOnlyReceiversStillThere) {
     ASSERT_TRUE(dir.isValid());
     const QByteArray saved = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("none"))));
-    auto player = MakeDesktopSoundPlayer();
+    auto player = MakeDesktopSoundPlayer({"Pazuno", "org.example.pazuno", {}, nullptr});
     player->Open();
 
     std::vector<std::string> told;

@@ -55,7 +55,7 @@ struct PulseLibrary {
 };
 
 struct SoundFileLibrary {
-    decltype(&::sf_open) open = nullptr;
+    decltype(&::sf_open_virtual) open_virtual = nullptr;
     decltype(&::sf_readf_short) readf_short = nullptr;
     decltype(&::sf_close) close = nullptr;
 };

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-// Starts reading the font configuration (some sixty files, and the caches of every
-// installed face) on a thread of its own, so that it is done while the application
-// object is being made, which needs no fonts. Join the thread before the first font is
-// used: Qt would read the configuration itself otherwise.
+// Starts reading the font configuration (its many files, and the caches of every installed
+// face) on a thread of its own, so that it is done while the application object is being
+// made, which needs no fonts. Join the thread before the first font is used: Qt would read
+// the configuration itself otherwise (docs/performance.md).
 std::thread ReadFontConfiguration();

@@ -23,8 +23,7 @@ class Search {
     void Store(const TFigure& candidate, int& white, const BoardHooks& hooks);
 
     // First, so that the search and its index share an address: at an offset the loop kept
-    // one more pointer and spilled the hint (callgrind, 200 boards: 0.24 % more than with
-    // the index inside the search's own code; first, 0.01 %).
+    // one more pointer and spilled the hint (docs/performance.md).
     SearchIndex index;
     Game& game;
     OutlineTables& outlines;

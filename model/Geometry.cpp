@@ -107,7 +107,7 @@ namespace {
 
 // Sines and cosines of every rotation of every kind, every vertex's angle accumulated in float
 // as ExtendedOutline does. The same for every game, so made once, by the first slice any
-// game makes: some 7 M instructions, most of them in the argument reduction of sinl.
+// game makes; most of its work is the argument reduction of sinl (docs/performance.md).
 struct SineTable {
     AngleSines of[TabledKinds][360];
     SineTable();
@@ -148,9 +148,8 @@ Offset OffsetOf(Extended p) {
     return {floor, fractional, !fractional || (fraction >= margin && fraction <= 1 - margin)};
 }
 
-// Every rotation of one kind at one radius: some 0.17 M instructions, made once per kind and
-// radius that a game's outlines use (about 25 for one board, 40 for twenty), out of the
-// way of the lookups.
+// Every rotation of one kind at one radius, made once per kind and radius that a game's
+// outlines use (about 25 for one board, 40 for twenty), out of the way of the lookups.
 void MakeSlice(OutlineTables& tables, int sides, int radius) {
     const AngleSines* sines = SinesOf(sides);
     const Extended r = radius;

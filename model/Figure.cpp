@@ -15,12 +15,12 @@ struct Wall {
 // Each edge is directed so that its inner side (OnInnerSide) is the outside of the board:
 // a figure touching x = -1, y = -1, x = 481 or y = 421 counts as overlapping the wall.
 constexpr Wall Walls[WallCount] = {
-    {-10, 200, {-1, -1}, {-1, 3000}},   // left
-    {300, -10, {3000, -1}, {-1, -1}},   // top
-    {500, 200, {481, 3000}, {481, -1}}, // right
-    {300, 500, {-1, 421}, {3000, 421}}, // bottom
+    {-10, 200, {-1, -1}, {-1, 3000}},    // left
+    {300, -10, {3000, -1}, {-1, -1}},    // top
+    {500, 200, {481, 3000}, {481, -1}},  // right
+    {300, 500, {-1, 421}, {3000, 421}},  // bottom
 };
-} // namespace
+}  // namespace
 
 TFigure WallFigure(int index) {
     TFigure f{};

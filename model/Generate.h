@@ -11,10 +11,10 @@
 // How generation talks back to whoever shows it. Every hook may be left empty; the table
 // a seed produces does not depend on them.
 struct BoardHooks {
-    std::function<void()> clear;                                     // before any figure
-    std::function<void(const TFigure& figure, int white)> placed;    // after each store
-    std::function<void(int remaining)> progress;                     // 99 .. 0
-    std::function<void()> done;                                      // after the last figure
+    std::function<void()> clear;                                   // before any figure
+    std::function<void(const TFigure& figure, int white)> placed;  // after each store
+    std::function<void(int remaining)> progress;                   // 99 .. 0
+    std::function<void()> done;                                    // after the last figure
 };
 
 // The calendar clock in whole seconds: the seed of every Start.

@@ -18,8 +18,8 @@ std::optional<uint64_t> ParseUnsigned(const std::string& s, uint64_t max) {
 // A plain decimal number from 1 to 4: digits with at most one point inside them, nothing
 // else (from_chars alone would take a sign or a point at either end).
 std::optional<double> ParseScale(const std::string& s) {
-    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos ||
-        s.front() == '.' || s.back() == '.')
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos || s.front() == '.' ||
+        s.back() == '.')
         return std::nullopt;
     double scale = 0;
     const auto [end, fault] =

@@ -20,11 +20,15 @@ TEST(RandomSource, SeedForNextDrawSteersTheGenerator) {
 }
 
 TEST(RandomSource, ScaledDrawSplitsTheRangeEvenly) {
-    struct Case { int draw; uint32_t n; int expected; };
+    struct Case {
+        int draw;
+        uint32_t n;
+        int expected;
+    };
     const Case cases[] = {
-        {0, 4, 0},     {8191, 4, 0},  {8192, 4, 1},   {16383, 4, 1}, {16384, 4, 2},
-        {24575, 4, 2}, {24576, 4, 3}, {32767, 4, 3},  {32767, 480, 479},
-        {32767, 420, 419}, {32767, 360, 359}, {0, 1, 0}, {32767, 1, 0},
+        {0, 4, 0},         {8191, 4, 0},  {8192, 4, 1},  {16383, 4, 1},     {16384, 4, 2},
+        {24575, 4, 2},     {24576, 4, 3}, {32767, 4, 3}, {32767, 480, 479}, {32767, 420, 419},
+        {32767, 360, 359}, {0, 1, 0},     {32767, 1, 0},
     };
     RandomSource random;
     for (const Case& c : cases) {
@@ -58,10 +62,16 @@ TEST(Arithmetic, DistanceIsTheIntegerSquareRoot) {
 TEST_F(GameTest, WallsAreHalfPlanesJustOutsideTheBoard) {
     game.SetWalls();
     EXPECT_EQ(game.FigureCount, 4);
-    struct Case { int wall; TPoint inside; TPoint outside; };
+    struct Case {
+        int wall;
+        TPoint inside;
+        TPoint outside;
+    };
     const Case cases[] = {
-        {0, {-1, 200}, {0, 200}},   {1, {200, -1}, {200, 0}},
-        {2, {481, 200}, {480, 200}}, {3, {200, 421}, {200, 420}},
+        {0, {-1, 200}, {0, 200}},
+        {1, {200, -1}, {200, 0}},
+        {2, {481, 200}, {480, 200}},
+        {3, {200, 421}, {200, 420}},
     };
     for (const Case& c : cases) {
         const TFigure& w = game.FigureTable[c.wall];

@@ -16,7 +16,8 @@ TEST(BuildOutline, UnrotatedSquareKeepsTheExtendedPrecisionPixel) {
     // sin(90 deg) in float falls ~1e-15 short of 1: 240 + 26 * that is 265.999..., which
     // truncates to 265. Double arithmetic rounds it to 266.
     const TFigure f = Polygon(4, 240, 200, 26, 0);
-    const std::vector<TPoint> expected = {{240, 174}, {265, 200}, {239, 225}, {214, 199}, {240, 174}};
+    const std::vector<TPoint> expected = {
+        {240, 174}, {265, 200}, {239, 225}, {214, 199}, {240, 174}};
     EXPECT_EQ(OutlineOf(f), expected);
 }
 
@@ -95,12 +96,14 @@ TEST(BuildOutline, NegativeCoordinatesTruncateTowardZero) {
 
 TEST(PointInFigure, CircleIsStrictlyInsideItsTruncatedRadius) {
     const TFigure c = Circle(100, 100, 10);
-    struct Case { int dx, dy; bool inside; };
+    struct Case {
+        int dx, dy;
+        bool inside;
+    };
     for (const Case& k : {Case{7, 7, true}, Case{6, 8, false}, Case{1, 10, false}, Case{0, 9, true},
                           Case{0, 0, true}, Case{-9, 0, true}, Case{-10, 0, false}})
         EXPECT_EQ(PointInFigure(c, {100 + k.dx, 100 + k.dy}), k.inside) << k.dx << "," << k.dy;
 }
-
 
 TEST(PointInFigure, PolygonEdgesAndVerticesCountAsInside) {
     const TFigure sq = Polygon(4, 240, 200, 26, 0);  // (240,174) (265,200) (239,225) (214,199)
@@ -117,9 +120,9 @@ TEST(PointInFigure, PolygonEdgesAndVerticesCountAsInside) {
 }
 
 TEST(OnInnerSide, EqualityCountsAsInner) {
-    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 0}));    // on the line
-    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {50, 0}));   // on the line beyond the edge
-    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 3}));    // below a rightward edge: clockwise inside
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 0}));   // on the line
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {50, 0}));  // on the line beyond the edge
+    EXPECT_TRUE(OnInnerSide({0, 0}, {10, 0}, {5, 3}));   // below a rightward edge: clockwise inside
     EXPECT_FALSE(OnInnerSide({0, 0}, {10, 0}, {5, -3}));
     EXPECT_TRUE(OnInnerSide({3, 3}, {3, 3}, {100, -7}));  // a zero-length edge holds everything
 }

@@ -19,7 +19,8 @@ const Case cases[] = {
     // Two circles: strictly closer than the sum of radii.
     {"circles 20 apart touch only", Circle(100, 100, 10), Circle(120, 100, 10), false},
     {"circles 19 apart overlap", Circle(100, 100, 10), Circle(119, 100, 10), true},
-    {"circles (6,20) apart: 20.88 truncates to 20", Circle(100, 100, 10), Circle(106, 120, 10), false},
+    {"circles (6,20) apart: 20.88 truncates to 20", Circle(100, 100, 10), Circle(106, 120, 10),
+     false},
     // A circle and a polygon.
     {"circle centre deep in a hexagon", Circle(240, 210, 10), Polygon(6, 240, 210, 100, 0), true},
     {"circle rim reaches a vertex", Circle(147, 147, 10), box, true},
@@ -53,7 +54,8 @@ const Case cases[] = {
     {"polygon reaching x = 480", Box(460, 100, 20), Wall(2), false},
     {"polygon reaching x = 481", Box(461, 100, 20), Wall(2), true},
     // Degenerate sizes.
-    {"polygon of radius 0 overlaps a far circle", Polygon(4, 300, 300, 0, 0), Circle(50, 50, 5), true},
+    {"polygon of radius 0 overlaps a far circle", Polygon(4, 300, 300, 0, 0), Circle(50, 50, 5),
+     true},
     {"polygon of radius 0 overlaps a wall", Polygon(5, 300, 300, 0, 0), Wall(3), true},
     {"circle of radius 0 beside a circle", Circle(100, 100, 0), Circle(110, 100, 10), false},
     {"circle of radius 0 within a circle", Circle(100, 100, 0), Circle(109, 100, 10), true},

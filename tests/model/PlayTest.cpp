@@ -43,12 +43,16 @@ TEST_F(PlayTest, WholeGameInOrderCompletesOnOneHundred) {
 }
 
 TEST_F(PlayTest, WrongClickFallsBackByThreeNeverBelowOne) {
-    struct Case { int correctFirst; int wrongOn; int expectedNext; };
+    struct Case {
+        int correctFirst;
+        int wrongOn;
+        int expectedNext;
+    };
     const Case cases[] = {
-        {0, 50, 1}, {1, 50, 1}, {2, 50, 1},  // target 1, 2 or 3: back to 1
-        {3, 50, 1},                          // target 4 -> 1
-        {10, 50, 8},                         // target 11 -> 8: 8, 9, 10 again
-        {5, 3, 3},                           // an earlier, no longer last, hit is wrong
+        {0, 50, 1},  {1, 50, 1}, {2, 50, 1},  // target 1, 2 or 3: back to 1
+        {3, 50, 1},                           // target 4 -> 1
+        {10, 50, 8},                          // target 11 -> 8: 8, 9, 10 again
+        {5, 3, 3},                            // an earlier, no longer last, hit is wrong
     };
     for (const Case& c : cases) {
         game.BeginPlay();
@@ -86,7 +90,8 @@ TEST_F(PlayTest, ClicksThatChangeNothing) {
     ASSERT_GE(gray.x, 0);
     EXPECT_EQ(game.ResolveClick(MouseButton::Left, gray.x, gray.y), ClickOutcome::Ignored);
     // Off the board, where only the walls are.
-    for (TPoint p : {TPoint{-1, 5}, TPoint{5, -1}, TPoint{480, 5}, TPoint{5, 420}, TPoint{-5000, 70000}})
+    for (TPoint p :
+         {TPoint{-1, 5}, TPoint{5, -1}, TPoint{480, 5}, TPoint{5, 420}, TPoint{-5000, 70000}})
         EXPECT_EQ(game.ResolveClick(MouseButton::Left, p.x, p.y), ClickOutcome::Ignored);
     EXPECT_EQ(game.NextNumber, 1);
     EXPECT_EQ(game.LastHitIndex, -1);
